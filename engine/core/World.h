@@ -1,0 +1,221 @@
+#pragma once
+// The running game: every live object and template, the frame, time, the
+// platform systems and the scenes. One world is current at a time; static
+// helpers of the game reach it through World::Current().
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world static helpers use; the newest world unless another is made current.
+  static World* Current();
+  void MakeCurrent();
+
+  // ---- objects ----
+  GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // A template: a resource that is copied, never run. Children created under
+  // a template are templates too. Named templates can be loaded by name.
+  GameObject* CreateTemplate(std::string name);
+  GameObject* LoadTemplate(std::string_view name) const;
+  std::vector<std::string> templateNames() const;
+
+  // Copies the whole hierarchy with every component. Handles that point inside
+  // it point to the copy's parts; all others stay. The copy keeps the
+  // original's name and active flag; under a parent it keeps the original's
+  // local pose, without one the original's world pose.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr);
+  // Copies the component's object and returns the copy's matching component.
+  template <class T>
+  T* Instantiate(const T& component, Transform* parent = nullptr) {
+    return static_cast<T*>(CopyAndFind(component, parent));
+  }
+
+  // Gone at the end of this frame, or at the end of the frame `delay` seconds
+  // from now. Children go with their parent.
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component, float delay = 0);
+  // Gone now; not while the world runs callbacks for it.
+  void DestroyImmediate(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object);
+
+  // ---- finding ----
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  // The first active object of that name, in creation order.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAll(std::string_view name, bool includeInactive = false) const;
+  // Every live object, in creation order (entries can be null mid-frame).
+  const std::vector<GameObject*>& objects() const { return objects_; }
+  int objectCount() const;
+
+  // ---- the frame ----
+  // Runs one frame of `dt` unscaled seconds.
+  void Step(float dt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  // Called between LateUpdate and the end-of-frame sequences (the front end draws here).
+  Event<> onRender;
+
+  // Scene building: while a scope lives, callbacks of new objects wait, so
+  // the builder can set their fields first; then they run in creation order.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& world);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& world_;
+  };
+  bool building() const { return buildDepth_ > 0; }
+
+  // ---- systems ----
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systemsByType_[std::type_index(typeid(T))] = system.get();
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& GetOrAddSystem() {
+    if (T* t = GetSystem<T>()) return *t;
+    return AddSystem<T>(*this);
+  }
+
+  // ---- scenes and the app ----
+  SceneManager& scenes() { return scenes_; }
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- used by components and the scene manager ----
+  SequenceId StartSequence(Component& owner, Sequence sequence);
+  void StopSequence(Component& owner, SequenceId id);
+  void StopSequencesOf(Component& owner);
+  void Invoke(Component& owner, std::string_view method, float delay);
+  void CancelInvoke(Component& owner, std::string_view method);  // empty: all
+  bool IsInvoking(const Component& owner, std::string_view method) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneManager;
+
+  struct DelayedCall {
+    Ref<Component> owner;
+    std::string method;
+    double dueTime;
+  };
+  struct DelayedDestroy {
+    Ref<Object> target;
+    double dueTime;
+  };
+
+  // Activation and deactivation.
+  void RegisterObject(GameObject& object);
+  void RegisterComponent(Component& component);
+  void ActivateComponent(Component& component);
+  void DeactivateComponent(Component& component);
+  void RefreshActive(GameObject& object, bool notify);
+  void ActivateBuilt();
+  void RunPendingStarts();
+
+  // Copying.
+  GameObject* CloneTree(const GameObject& source, Transform* parent, bool asTemplate,
+                        std::unordered_map<const Object*, Object*>& map);
+  GameObject* CopyHierarchy(const GameObject& original, Transform* parent);
+  Component* CopyAndFind(const Component& component, Transform* parent);
+  void ActivateTree(GameObject& object);
+
+  // Destruction.
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void ReleaseTree(GameObject& object);
+  void ProcessDestroys();
+  void Compact();
+
+  // Sequences.
+  void ResumeSequences(bool endOfFrame);
+  void Resume(SequenceState& state);
+  void ReapSequences();
+  void RunDelayedCalls();
+
+  // Scenes.
+  void UnloadSceneObjects();
+
+  Time time_;
+  SceneManager scenes_;
+  std::vector<GameObject*> objects_;      // live objects, creation order
+  std::vector<Component*> components_;    // live components, creation order
+  std::vector<std::unique_ptr<GameObject>> owned_;  // every object, live or template
+  std::unordered_map<std::string, GameObject*> templates_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<GameObject>> awaitingActivation_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedCall> delayedCalls_;
+  std::vector<std::unique_ptr<SequenceState>> sequences_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
+  int nextSequenceId_ = 1;
+  int buildDepth_ = 0;
+  int runningCallbacks_ = 0;
+  bool listsDirty_ = false;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine
