@@ -31,7 +31,8 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!owner_ || owner_->isTemplate_ || destroyed_) return;
   if (enabled) {
-    if (owner_->activeInHierarchy_ && !owner_->world_->building()) owner_->world_->ActivateComponent(*this);
+    if (owner_->activeInHierarchy_ && !owner_->world_->building())
+      owner_->world_->ActivateComponent(*this);
   } else if (live_) {
     owner_->world_->DeactivateComponent(*this);
   }

@@ -105,12 +105,12 @@ class Component : public Object {
   friend class GameObject;
 
   GameObject* owner_ = nullptr;
-  int liveIndex_ = -1;       // slot in the world's component list
+  int liveIndex_ = -1;  // slot in the world's component list
   int sequenceCount_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;         // OnEnable ran, OnDisable not yet
+  bool live_ = false;  // OnEnable ran, OnDisable not yet
   bool startQueued_ = false;
   bool destroyed_ = false;
   bool skipUpdate_ = false;

@@ -116,12 +116,12 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool isTemplate_ = false;
-  bool persistent_ = false;       // survives scene loads
+  bool persistent_ = false;  // survives scene loads
   bool destroyQueued_ = false;
   bool dying_ = false;
   bool awaitingActivation_ = false;  // built while the world defers callbacks
-  int liveIndex_ = -1;   // slot in the world's creation-order list
-  int ownedIndex_ = -1;  // slot in the world's ownership list
+  int liveIndex_ = -1;               // slot in the world's creation-order list
+  int ownedIndex_ = -1;              // slot in the world's ownership list
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

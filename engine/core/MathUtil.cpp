@@ -1,7 +1,6 @@
 #include "engine/core/MathUtil.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {

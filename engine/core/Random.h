@@ -4,7 +4,6 @@
 // library's (whose distributions differ between implementations).
 
 #include <cstdint>
-
 #include <glm/vec3.hpp>
 
 namespace engine::Random {

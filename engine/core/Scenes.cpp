@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void SceneManager::SetBuildList(std::vector<SceneDefinition> scenes) { scenes_ = std::move(scenes); }
+void SceneManager::SetBuildList(std::vector<SceneDefinition> scenes) {
+  scenes_ = std::move(scenes);
+}
 
 int SceneManager::IndexOf(std::string_view name) const {
   for (size_t i = 0; i < scenes_.size(); ++i) {
@@ -94,7 +96,8 @@ void SceneManager::Switch(int index) {
   activeName_ = scenes_[static_cast<size_t>(index)].name;
   {
     World::BuildScope scope(world_);
-    if (scenes_[static_cast<size_t>(index)].build) scenes_[static_cast<size_t>(index)].build(world_);
+    if (scenes_[static_cast<size_t>(index)].build)
+      scenes_[static_cast<size_t>(index)].build(world_);
   }
   for (auto& system : world_.systems_) system->SceneLoaded();
   sceneLoaded.Invoke(activeName_);

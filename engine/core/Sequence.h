@@ -76,8 +76,8 @@ struct SequenceState {
   Sequence root;
   std::coroutine_handle<> current;  // innermost running coroutine
   SequenceWait wait = SequenceWait::None;
-  int sinceFrame = 0;      // frame on which the wait began
-  double resumeTime = 0;   // for Seconds
+  int sinceFrame = 0;     // frame on which the wait began
+  double resumeTime = 0;  // for Seconds
   std::function<bool()> until;
   bool stopped = false;
   bool running = false;

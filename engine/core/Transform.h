@@ -2,12 +2,11 @@
 // Position, rotation and scale of a game object, and its place in the
 // hierarchy. Every game object has exactly one, as its first component.
 
-#include <string_view>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"

@@ -466,7 +466,8 @@ void World::DestroyComponentNow(Component& c) {
     components_[static_cast<size_t>(c.liveIndex_)] = nullptr;
     listsDirty_ = true;
   }
-  std::erase_if(owner.components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  std::erase_if(owner.components_,
+                [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
 void World::ProcessDestroys() {
@@ -489,7 +490,8 @@ void World::ProcessDestroys() {
     ++i;
   }
   // OnDestroy may destroy more; go until nothing is left to do.
-  for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+  for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
+       ++round) {
     std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
     for (auto& ref : components) {
@@ -588,9 +590,8 @@ void World::StopSequencesOf(Component& owner) {
 }
 
 void World::ReapSequences() {
-  std::erase_if(sequences_, [](const std::unique_ptr<SequenceState>& s) {
-    return s->stopped && !s->running;
-  });
+  std::erase_if(sequences_,
+                [](const std::unique_ptr<SequenceState>& s) { return s->stopped && !s->running; });
 }
 
 void World::ResumeSequences(bool endOfFrame) {
@@ -607,8 +608,12 @@ void World::ResumeSequences(bool endOfFrame) {
     bool ready = false;
     switch (s.wait) {
       case SequenceWait::Frame: ready = !endOfFrame && s.sinceFrame < frame; break;
-      case SequenceWait::Seconds: ready = !endOfFrame && s.sinceFrame < frame && now + 1e-9 >= s.resumeTime; break;
-      case SequenceWait::Until: ready = !endOfFrame && s.sinceFrame < frame && (!s.until || s.until()); break;
+      case SequenceWait::Seconds:
+        ready = !endOfFrame && s.sinceFrame < frame && now + 1e-9 >= s.resumeTime;
+        break;
+      case SequenceWait::Until:
+        ready = !endOfFrame && s.sinceFrame < frame && (!s.until || s.until());
+        break;
       case SequenceWait::EndOfFrame: ready = endOfFrame; break;
       default: break;
     }
@@ -620,7 +625,8 @@ void World::ResumeSequences(bool endOfFrame) {
 // ------------------------------------------------------------ delayed calls
 
 void World::Invoke(Component& owner, std::string_view method, float delay) {
-  delayedCalls_.push_back({Ref<Component>(&owner), std::string(method), time_.time + std::max(0.0f, delay)});
+  delayedCalls_.push_back(
+      {Ref<Component>(&owner), std::string(method), time_.time + std::max(0.0f, delay)});
 }
 
 void World::CancelInvoke(Component& owner, std::string_view method) {
@@ -649,8 +655,9 @@ void World::RunDelayedCalls() {
       ++i;
     }
   }
-  std::stable_sort(due.begin(), due.end(),
-                   [](const DelayedCall& a, const DelayedCall& b) { return a.dueTime < b.dueTime; });
+  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.dueTime < b.dueTime;
+  });
   for (DelayedCall& d : due) {
     if (Component* c = d.owner.get()) c->Call(d.method);
   }

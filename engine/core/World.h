@@ -3,6 +3,8 @@
 // platform systems and the scenes. One world is current at a time; static
 // helpers of the game reach it through World::Current().
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -197,8 +197,8 @@ class World {
 
   Time time_;
   SceneManager scenes_;
-  std::vector<GameObject*> objects_;      // live objects, creation order
-  std::vector<Component*> components_;    // live components, creation order
+  std::vector<GameObject*> objects_;                // live objects, creation order
+  std::vector<Component*> components_;              // live components, creation order
   std::vector<std::unique_ptr<GameObject>> owned_;  // every object, live or template
   std::unordered_map<std::string, GameObject*> templates_;
   std::vector<Ref<Component>> pendingStart_;

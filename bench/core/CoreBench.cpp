@@ -1,0 +1,63 @@
+// The platform's own cost: a frame over many components, and copying a template.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/World.h"
+
+namespace {
+
+class Spinner : public engine::Behaviour<Spinner> {
+ public:
+  float angle = 0;
+  void Update() override { angle += world().time().deltaTime; }
+};
+
+class Quiet : public engine::Behaviour<Quiet> {};
+
+class Linked : public engine::Behaviour<Linked> {
+ public:
+  engine::Ref<engine::GameObject> parent;
+  engine::Ref<engine::Transform> root;
+  float value = 1;
+};
+
+void FrameOf10000Components(benchmark::State& state) {
+  engine::World world;
+  const bool updating = state.range(0) != 0;
+  for (int i = 0; i < 10000; ++i) {
+    engine::GameObject* obj = world.CreateObject("obj");
+    if (updating) {
+      obj->AddComponent<Spinner>();
+    } else {
+      obj->AddComponent<Quiet>();
+    }
+  }
+  world.Step(1.0f / 60);
+  for (auto _ : state) world.Step(1.0f / 60);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameOf10000Components)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void CopyTemplateOf200Objects(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject* tmpl = world.CreateTemplate("Shelf");
+  std::vector<engine::GameObject*> rows{tmpl};
+  for (int i = 1; i < 200; ++i) {
+    engine::GameObject* parent = rows[static_cast<size_t>(i / 10)];
+    engine::GameObject* obj = world.CreateObject("slot", &parent->transform());
+    Linked* link = obj->AddComponent<Linked>();
+    link->parent = parent;
+    link->root = &tmpl->transform();
+    rows.push_back(obj);
+  }
+  for (auto _ : state) {
+    engine::GameObject* copy = world.Instantiate(*tmpl);
+    benchmark::DoNotOptimize(copy);
+    state.PauseTiming();
+    world.DestroyImmediate(copy);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(CopyTemplateOf200Objects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

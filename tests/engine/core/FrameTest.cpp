@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/World.h"
+
+using engine::GameObject;
+using engine::World;
+using test::Journal;
+using test::Recorder;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Logs the sequence phases and the render hook too.
+class PhaseProbe : public engine::Behaviour<PhaseProbe> {
+ public:
+  Journal* journal = nullptr;
+  void Start() override { StartSequence(Phases()); }
+  engine::Sequence Phases() {
+    for (;;) {
+      co_await engine::WaitFrame{};
+      journal->push_back("AfterFrameWait");
+      co_await engine::WaitEndOfFrame{};
+      journal->push_back("EndOfFrame");
+    }
+  }
+};
+
+std::vector<std::string> Without(const Journal& j, const std::string& what) {
+  std::vector<std::string> out;
+  for (const auto& s : j) {
+    if (s != what) out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Frame, CallbacksRunInTheFrameOrder) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  world.time().fixedDeltaTime = kFrame;  // exactly one physics step a frame
+  GameObject* obj = world.CreateObject("probe");
+  obj->AddComponent<Recorder>(&journal, "");
+  obj->AddComponent<PhaseProbe>()->journal = &journal;
+  world.onRender.Add([&] { journal.push_back("Render"); });
+
+  EXPECT_EQ(journal, (Journal{"Awake", "OnEnable"}));  // at once, when added at run time
+  journal.clear();
+  world.Step(kFrame);
+  EXPECT_EQ(journal, (Journal{"Start", "FixedUpdate", "Update", "LateUpdate", "Render"}));
+  journal.clear();
+  world.Step(kFrame);
+  EXPECT_EQ(journal, (Journal{"FixedUpdate", "Update", "AfterFrameWait", "LateUpdate", "Render",
+                              "EndOfFrame"}));
+}
+
+TEST(Frame, PhysicsStepsCatchUpWithGameTime) {
+  Journal journal;
+  World world;  // 0.02 s steps against 1/60 s frames
+  world.CreateObject("probe")->AddComponent<Recorder>(&journal, "");
+  int steps = 0;
+  for (int i = 0; i < 60; ++i) world.Step(kFrame);
+  for (const auto& s : journal) steps += s == "FixedUpdate" ? 1 : 0;
+  EXPECT_EQ(steps, 50);
+}
+
+// Spawns a recorder from its first Update.
+class Spawner : public engine::Behaviour<Spawner> {
+ public:
+  Journal* journal = nullptr;
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    world().CreateObject("child")->AddComponent<Recorder>(journal, "new");
+  }
+};
+
+TEST(Frame, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  world.CreateObject("spawner")->AddComponent<Spawner>()->journal = &journal;
+  world.Step(kFrame);
+  world.Step(kFrame);
+  auto seen = Without(Without(journal, "new.FixedUpdate"), "new.LateUpdate");
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[0], "new.Awake");
+  EXPECT_EQ(seen[1], "new.OnEnable");
+  EXPECT_EQ(seen[2], "new.Start");
+  EXPECT_EQ(seen[3], "new.Update");
+}
+
+TEST(Frame, InactiveObjectWakesOnlyWhenActivated) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  GameObject* obj = world.CreateObject("sleeper");
+  obj->SetActive(false);
+  obj->AddComponent<Recorder>(&journal, "");
+  world.Step(kFrame);
+  EXPECT_TRUE(journal.empty());
+  obj->SetActive(true);
+  world.Step(kFrame);
+  EXPECT_EQ(Without(journal, "FixedUpdate"),
+            (Journal{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+TEST(Frame, ParentDeactivationReachesChildren) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform());
+  child->AddComponent<Recorder>(&journal, "");
+  journal.clear();
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(journal, (Journal{"OnDisable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (Journal{"OnDisable", "OnEnable"}));
+}
+
+TEST(Frame, DisabledComponentSkipsItsUpdatesOnly) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  Recorder* rec = obj->AddComponent<Recorder>(&journal, "");
+  rec->SetEnabled(false);
+  journal.clear();
+  world.Step(kFrame);
+  EXPECT_TRUE(journal.empty());  // not even Start: it runs once the component is enabled
+  rec->SetEnabled(true);
+  world.Step(kFrame);
+  EXPECT_EQ(Without(journal, "FixedUpdate"),
+            (Journal{"OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+TEST(Frame, BuildScopeHoldsCallbacksUntilFieldsAreSet) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  {
+    World::BuildScope scope(world);
+    GameObject* obj = world.CreateObject("built");
+    Recorder* rec = obj->AddComponent<Recorder>();
+    EXPECT_TRUE(journal.empty());
+    rec->journal = &journal;  // a builder sets fields before Awake
+    rec->label = "built";
+  }
+  EXPECT_EQ(journal, (Journal{"built.Awake", "built.OnEnable"}));
+}
+
+TEST(Frame, PauseReachesActiveComponents) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  world.CreateObject("a")->AddComponent<Recorder>(&journal, "a");
+  GameObject* b = world.CreateObject("b");
+  b->AddComponent<Recorder>(&journal, "b");
+  b->SetActive(false);
+  journal.clear();
+  world.SetApplicationPaused(true);
+  world.SetApplicationPaused(true);  // repeated: no second call
+  world.SetApplicationPaused(false);
+  EXPECT_EQ(journal, (Journal{"a.Pause", "a.Resume"}));
+}

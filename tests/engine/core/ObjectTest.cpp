@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/World.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+using engine::World;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Holds handles to parts of its own hierarchy and to the outside.
+class Wiring : public engine::Behaviour<Wiring> {
+ public:
+  Ref<GameObject> self;
+  Ref<GameObject> child;
+  Ref<Transform> childTransform;
+  Ref<Wiring> sibling;
+  Ref<GameObject> outside;
+  std::vector<Ref<GameObject>> list;
+  int value = 0;
+};
+
+class Marker : public engine::Behaviour<Marker> {};
+
+}  // namespace
+
+TEST(Objects, DestroyedObjectsReadAsNoneThroughEveryHandle) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform());
+  Marker* marker = child->AddComponent<Marker>();
+  Ref<GameObject> parentRef(parent), childRef(child);
+  Ref<Marker> markerRef(marker);
+  Ref<Transform> transformRef(&child->transform());
+  Ref<engine::Component> asBase = markerRef;
+
+  world.Destroy(parent);
+  EXPECT_TRUE(parentRef);  // gone at the end of the frame, not before
+  world.Step(kFrame);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(markerRef);
+  EXPECT_FALSE(transformRef);
+  EXPECT_FALSE(asBase);
+  EXPECT_EQ(markerRef.get(), nullptr);
+  EXPECT_EQ(world.Find("child"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
+}
+
+TEST(Objects, DelayedDestroyWaitsItsTime) {
+  World world;
+  Ref<GameObject> obj(world.CreateObject("late"));
+  world.Destroy(obj.get(), 0.5f);
+  for (int i = 0; i < 29; ++i) world.Step(kFrame);
+  EXPECT_TRUE(obj);
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_FALSE(obj);
+}
+
+TEST(Objects, DestroyCallsOnDisableThenOnDestroyForTheWholeTree) {
+  test::Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  parent->AddComponent<test::Recorder>(&journal, "p");
+  world.CreateObject("child", &parent->transform())->AddComponent<test::Recorder>(&journal, "c");
+  journal.clear();
+  world.Destroy(parent);
+  world.Step(kFrame);
+  std::vector<std::string> tail(journal.end() - 4, journal.end());
+  EXPECT_EQ(tail, (test::Journal{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+}
+
+TEST(Objects, DestroyingAComponentLeavesTheObject) {
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  Ref<Marker> marker(obj->AddComponent<Marker>());
+  world.Destroy(marker.get());
+  world.Step(kFrame);
+  EXPECT_FALSE(marker);
+  EXPECT_EQ(obj->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(world.Find("obj"), obj);
+}
+
+TEST(Objects, CopiedTemplatePointsInsideItselfAndKeepsOutsideHandles) {
+  World world;
+  GameObject* outside = world.CreateObject("outside");
+  GameObject* tmpl = world.CreateTemplate("Crate");
+  GameObject* lid = world.CreateObject("Lid", &tmpl->transform());
+  Wiring* wiring = tmpl->AddComponent<Wiring>();
+  Wiring* lidWiring = lid->AddComponent<Wiring>();
+  wiring->self = tmpl;
+  wiring->child = lid;
+  wiring->childTransform = &lid->transform();
+  wiring->sibling = lidWiring;
+  wiring->outside = outside;
+  wiring->list = {lid, outside};
+  wiring->value = 7;
+  tmpl->SetLayer(6);
+  tmpl->SetTag("Box");
+  lid->transform().SetLocalPosition({0, 1, 0});
+
+  EXPECT_EQ(world.Find("Crate"), nullptr);  // templates are never found
+  EXPECT_EQ(world.LoadTemplate("Crate"), tmpl);
+
+  GameObject* copy = world.Instantiate(*tmpl);
+  Wiring* cw = copy->GetComponent<Wiring>();
+  ASSERT_NE(cw, nullptr);
+  GameObject* copyLid =
+      copy->transform().GetChild(0) ? &copy->transform().GetChild(0)->gameObject() : nullptr;
+  ASSERT_NE(copyLid, nullptr);
+  EXPECT_EQ(copy->name(), "Crate");
+  EXPECT_EQ(copy->layer(), 6);
+  EXPECT_EQ(copy->tag(), "Box");
+  EXPECT_EQ(cw->value, 7);
+  EXPECT_EQ(cw->self.get(), copy);
+  EXPECT_EQ(cw->child.get(), copyLid);
+  EXPECT_EQ(cw->childTransform.get(), &copyLid->transform());
+  EXPECT_EQ(cw->sibling.get(), copyLid->GetComponent<Wiring>());
+  EXPECT_EQ(cw->outside.get(), outside);
+  ASSERT_EQ(cw->list.size(), 2u);
+  EXPECT_EQ(cw->list[0].get(), copyLid);
+  EXPECT_EQ(cw->list[1].get(), outside);
+  EXPECT_EQ(copyLid->transform().localPosition(), glm::vec3(0, 1, 0));
+  // The template is untouched.
+  EXPECT_EQ(wiring->child.get(), lid);
+  EXPECT_EQ(world.Find("Lid"), copyLid);
+}
+
+TEST(Objects, CopyKeepsActiveFlagAndComponentState) {
+  World world;
+  GameObject* source = world.CreateObject("source");
+  source->AddComponent<Marker>()->SetEnabled(false);
+  GameObject* hidden = world.CreateObject("hidden", &source->transform());
+  hidden->SetActive(false);
+  GameObject* copy = world.Instantiate(*source);
+  EXPECT_FALSE(copy->GetComponent<Marker>()->enabled());
+  EXPECT_FALSE(copy->transform().GetChild(0)->gameObject().activeSelf());
+  Marker* viaComponent = world.Instantiate(*source->GetComponent<Marker>());
+  ASSERT_NE(viaComponent, nullptr);
+  EXPECT_NE(&viaComponent->gameObject(), source);
+}
+
+TEST(Objects, FindsByTypeNameTagChildrenAndParents) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  GameObject* mid = world.CreateObject("mid", &root->transform());
+  GameObject* leaf = world.CreateObject("leaf", &mid->transform());
+  Marker* leafMarker = leaf->AddComponent<Marker>();
+  Marker* rootMarker = root->AddComponent<Marker>();
+  leaf->SetTag("Goods");
+
+  EXPECT_EQ(world.Find("leaf"), leaf);
+  EXPECT_EQ(world.FindWithTag("Goods"), leaf);
+  EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 2u);
+  EXPECT_EQ(mid->GetComponentInChildren<Marker>(), leafMarker);
+  EXPECT_EQ(leaf->GetComponentInParent<Marker>(), leafMarker);
+  EXPECT_EQ(mid->GetComponentInParent<Marker>(), rootMarker);
+  EXPECT_EQ(root->transform().Find("mid/leaf"), &leaf->transform());
+
+  mid->SetActive(false);
+  EXPECT_EQ(world.Find("leaf"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Goods"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), rootMarker);
+  EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
+  EXPECT_EQ(mid->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(mid->GetComponentInChildren<Marker>(true), leafMarker);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+TEST(Objects, MissingThingsReadAsNone) {
+  World world;
+  engine::LogCapture log;
+  EXPECT_EQ(world.Find("nothing"), nullptr);
+  EXPECT_EQ(world.LoadTemplate("nothing"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(), nullptr);
+  GameObject* obj = world.CreateObject("obj");
+  EXPECT_EQ(obj->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(obj->transform().GetChild(3), nullptr);
+  EXPECT_EQ(obj->transform().Find("a/b"), nullptr);
+  EXPECT_FALSE(world.scenes().LoadScene("Nowhere"));
+  EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+TEST(Objects, ReparentingUnderItsOwnChildIsRefused) {
+  World world;
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b", &a->transform());
+  engine::LogCapture log;
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
+TEST(Objects, AHandleOutlivesItsWorld) {
+  Ref<GameObject> ref;
+  {
+    World world;
+    ref = world.CreateObject("gone");
+  }
+  EXPECT_FALSE(ref);
+}

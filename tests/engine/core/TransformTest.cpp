@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+}  // namespace
+
+TEST(Transform, EulerAnglesReadBackInZeroTo360) {
+  struct Case {
+    glm::vec3 in, out;
+  };
+  const Case cases[] = {
+      {{0, -90, 0}, {0, 270, 0}}, {{0, 450, 0}, {0, 90, 0}},  {{30, 45, 10}, {30, 45, 10}},
+      {{-30, 0, 0}, {330, 0, 0}}, {{0, 180, 0}, {0, 180, 0}}, {{10, 200, 350}, {10, 200, 350}},
+      {{0, 0, -5}, {0, 0, 355}},  {{0, 360, 0}, {0, 0, 0}},
+  };
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  for (const Case& c : cases) {
+    obj->transform().SetEulerAngles(c.in);
+    ExpectNear(obj->transform().eulerAngles(), c.out, 2e-3f);
+  }
+}
+
+TEST(Transform, LookingStraightDownKeepsTheYaw) {
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  obj->transform().SetEulerAngles({90, 40, 0});
+  ExpectNear(obj->transform().eulerAngles(), {90, 40, 0}, 2e-2f);
+  ExpectNear(obj->transform().forward(), {0, -1, 0});
+}
+
+TEST(Transform, PositiveYawTurnsRightSeenFromAbove) {
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  obj->transform().SetEulerAngles({0, 90, 0});
+  ExpectNear(obj->transform().forward(), {1, 0, 0});
+  ExpectNear(obj->transform().right(), {0, 0, -1});
+  obj->transform().SetEulerAngles({30, 0, 0});  // positive pitch looks down
+  EXPECT_LT(obj->transform().forward().y, 0);
+}
+
+TEST(Transform, ReparentingKeepsTheWorldOrTheLocalPose) {
+  World world;
+  GameObject* holder = world.CreateObject("holder");
+  holder->transform().SetPosition({10, 0, 0});
+  holder->transform().SetEulerAngles({0, 90, 0});
+  holder->transform().SetLocalScale({2, 2, 2});
+
+  GameObject* box = world.CreateObject("box");
+  box->transform().SetPosition({1, 2, 3});
+  box->transform().SetParent(&holder->transform(), true);
+  ExpectNear(box->transform().position(), {1, 2, 3});
+  ExpectNear(box->transform().lossyScale(), {1, 1, 1});
+  ExpectNear(box->transform().eulerAngles(), {0, 0, 0}, 1e-3f);
+
+  GameObject* other = world.CreateObject("other");
+  other->transform().SetLocalPosition({1, 0, 0});
+  other->transform().SetParent(&holder->transform(), false);
+  ExpectNear(other->transform().localPosition(), {1, 0, 0});
+  ExpectNear(other->transform().position(), {10, 0, -2});  // turned right, then scaled by 2
+
+  box->transform().SetParent(nullptr, true);
+  ExpectNear(box->transform().position(), {1, 2, 3});
+}
+
+TEST(Transform, WorldPoseFollowsTheParent) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform());
+  child->transform().SetLocalPosition({0, 0, 1});
+  child->transform().hasChanged = false;
+  parent->transform().SetEulerAngles({0, -90, 0});
+  EXPECT_TRUE(child->transform().hasChanged);
+  ExpectNear(child->transform().position(), {-1, 0, 0});
+  ExpectNear(child->transform().InverseTransformPoint(child->transform().position()), {0, 0, 0});
+  child->transform().SetPosition({5, 5, 5});
+  ExpectNear(child->transform().position(), {5, 5, 5});
+}
+
+TEST(Transform, LookAtFacesTheTarget) {
+  World world;
+  GameObject* obj = world.CreateObject("obj");
+  obj->transform().SetPosition({0, 0, 0});
+  obj->transform().LookAt({0, 0, -5});
+  ExpectNear(obj->transform().forward(), {0, 0, -1});
+  ExpectNear(obj->transform().eulerAngles(), {0, 180, 0}, 1e-3f);
+}
+
+TEST(Transform, SiblingOrderCanChange) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* a = world.CreateObject("a", &parent->transform());
+  GameObject* b = world.CreateObject("b", &parent->transform());
+  b->transform().SetAsFirstSibling();
+  EXPECT_EQ(parent->transform().GetChild(0), &b->transform());
+  EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+}
