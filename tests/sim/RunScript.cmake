@@ -1,0 +1,31 @@
+# Plays one script through aisle-sim and checks its exit code and output.
+# -DSIM=program, then either -DSCRIPT=file (expectations read from its
+# "# exit:" and "# output:" header lines) or -DARGS=list with -DEXPECT_EXIT
+# and -DEXPECT_OUTPUT.
+
+if(DEFINED SCRIPT)
+  set(ARGS ${SCRIPT})
+  file(STRINGS ${SCRIPT} header REGEX "^# (exit|output): ")
+  foreach(line ${header})
+    if(line MATCHES "^# exit: ([0-9]+)")
+      set(EXPECT_EXIT ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^# output: (.*)$")
+      list(APPEND EXPECT_OUTPUT "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
+if(NOT DEFINED EXPECT_EXIT)
+  set(EXPECT_EXIT 0)
+endif()
+
+execute_process(COMMAND ${SIM} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+message("${out}")
+if(NOT "${code}" STREQUAL "${EXPECT_EXIT}")
+  message(FATAL_ERROR "aisle-sim exited with ${code}, expected ${EXPECT_EXIT}")
+endif()
+foreach(pattern ${EXPECT_OUTPUT})
+  if(NOT out MATCHES "${pattern}")
+    message(FATAL_ERROR "the output does not match \"${pattern}\"")
+  endif()
+endforeach()

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "tests/sim/TinyGame.h"
+#include "tools/sim/Runner.h"
+
+namespace aisle::sim {
+namespace {
+
+RunResult Play(Runner& runner, const std::string& text) {
+  ParseResult parsed = ParseScript(text);
+  EXPECT_FALSE(parsed.error) << parsed.error->message;
+  return runner.Run(parsed.script);
+}
+
+RunnerOptions TinyOptions() {
+  RunnerOptions options;
+  options.install = test::InstallTinyGame;
+  return options;
+}
+
+TEST(Runner, FramesAndWaitsAdvanceGameTimeBySixtiethsOfASecond) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "frames 60").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().time().frameCount, 60);
+  EXPECT_NEAR(runner.world().time().time, 1.0, 1e-5);
+  ASSERT_EQ(Play(runner, "wait 0.5\nwait 0").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().time().frameCount, 90);
+  // A wait that is not a whole number of frames runs up to the next frame.
+  ASSERT_EQ(Play(runner, "wait 0.01").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().time().frameCount, 91);
+}
+
+TEST(Runner, AStoppedClockStillEndsAWait) {
+  Runner runner(TinyOptions());
+  runner.world().time().timeScale = 0;
+  ASSERT_EQ(Play(runner, "wait 1").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().time().frameCount, 60);
+}
+
+TEST(Runner, BootAndSceneLoadTheBuildList) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "boot").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().scenes().activeSceneName(), test::kFirstScene);
+  ASSERT_EQ(Play(runner, "scene MainShopScene\nexpect count Player == 1").outcome, Outcome::Passed);
+  RunResult missing = Play(runner, "frames 1\nscene Attic");
+  EXPECT_EQ(missing.outcome, Outcome::Unrunnable);
+  EXPECT_EQ(missing.line, 2);
+  EXPECT_NE(missing.message.find("no scene named \"Attic\""), std::string::npos);
+}
+
+TEST(Runner, StopsAtTheFirstFailedExpectationWithWhatItSaw) {
+  Runner runner(TinyOptions());
+  RunResult result = Play(runner,
+                          "scene MainShopScene\n"
+                          "expect count Box == 2\n"
+                          "expect count Box > 2\n"
+                          "frames 10\n");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_EQ(result.line, 3);
+  EXPECT_EQ(result.source, "expect count Box > 2");
+  EXPECT_EQ(result.message, "2 active objects named \"Box\"");
+  EXPECT_EQ(runner.world().time().frameCount, 0);
+}
+
+TEST(Runner, VisibilityFollowsTheParents) {
+  Runner runner(TinyOptions());
+  EXPECT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "expect shown Box\n"
+                 "expect hidden HiddenChild\n"  // its parent is inactive
+                 "expect count HiddenChild == 0\n")
+                .outcome,
+            Outcome::Passed);
+  RunResult result = Play(runner, "expect shown HiddenChild");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_EQ(result.message, "it is hidden");
+  EXPECT_EQ(Play(runner, "expect hidden Nothing").message, "no object named \"Nothing\"");
+}
+
+TEST(Runner, LookSetsYawOnTheBodyAndPitchOnTheCamera) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "look -90 20\n"
+                 "expect euler Player 0 270 0\n"
+                 "expect euler PlayerCamera 20 270 0\n")
+                .outcome,
+            Outcome::Passed);
+  nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+  EXPECT_NEAR(state["player"]["yaw"].get<double>(), 270, 1e-3);
+  EXPECT_NEAR(state["player"]["pitch"].get<double>(), 20, 1e-3);
+}
+
+TEST(Runner, AimPointsTheCameraAtTheNearestObjectOfThatName) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "scene MainShopScene\nteleport 0 1 0\naim Box").outcome, Outcome::Passed);
+  // Boxes stand at (4, 0, 0) and (0, 0, -10); the camera sits 0.6 above the body.
+  engine::Transform& camera = runner.FindObject("PlayerCamera")->transform();
+  const glm::vec3 toBox = glm::normalize(glm::vec3(4, 0, 0) - camera.position());
+  EXPECT_GT(glm::dot(camera.forward(), toBox), 0.9999f);
+  EXPECT_EQ(Play(runner, "aim Nothing").outcome, Outcome::Failed);
+}
+
+TEST(Runner, TeleportAndGotoMoveThePlayer) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "teleport 1 2 3\n"
+                 "expect position Player 1 2 3\n"
+                 "expect position PlayerCamera 1 2.6 3\n"
+                 // The rack at (0, 0, 5) faces -x: the player stands 1.5 in
+                 // front of it, at its own height, and faces +x.
+                 "goto Rack\n"
+                 "expect position Player -1.5 2 5\n"
+                 "expect euler Player 0 90 0 0.01\n")
+                .outcome,
+            Outcome::Passed);
+  RunResult off = Play(runner, "expect position Player -1.5 2 5.5 0.2");
+  EXPECT_EQ(off.outcome, Outcome::Failed);
+  EXPECT_NE(off.message.find("0.5 away"), std::string::npos) << off.message;
+}
+
+TEST(Runner, PlayerCommandsNeedAPlayer) {
+  Runner runner(TinyOptions());
+  for (const char* line : {"look 0 0", "teleport 0 0 0", "aim Box", "goto Box"}) {
+    RunResult result = Play(runner, std::string("boot\n") + line);
+    EXPECT_EQ(result.outcome, Outcome::Failed) << line;
+    EXPECT_EQ(result.message, "no player in the scene") << line;
+  }
+}
+
+TEST(Runner, LogLinesCountFromTheStartOfTheScene) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "boot\nexpect log \"first scene awake\"").outcome, Outcome::Passed);
+  RunResult result = Play(runner, "scene MainShopScene\nexpect log \"first scene awake\"");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_EQ(Play(runner, "expect log \"store awake\"").outcome, Outcome::Passed);
+}
+
+TEST(Runner, NotificationsAreTheCopiesOfTheTemplateShown) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "frames 1\n"
+                 "expect count NotificationPref == 0\n"
+                 "wait 0.5\n"
+                 "expect count NotificationPref == 1\n"
+                 "wait 1\n")
+                .outcome,
+            Outcome::Passed);
+  // Shown once, counted once, though it stayed up for many frames.
+  ASSERT_EQ(runner.notifications().size(), 1u);
+  EXPECT_NEAR(runner.notifications()[0].time, 0.3, 1.0 / 60 + 1e-6);
+  runner.RecordNotification("HELLO");
+  EXPECT_EQ(Play(runner, "expect notification HELLO").outcome, Outcome::Passed);
+  RunResult result = Play(runner, "expect notification BYE");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_NE(result.message.find("\"HELLO\""), std::string::npos);
+}
+
+TEST(Runner, SameSeedSameRun) {
+  auto run = [](uint32_t seed) {
+    RunnerOptions options = TinyOptions();
+    options.seed = seed;
+    Runner runner(options);
+    Play(runner, "scene MainShopScene\nwait 2");
+    nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+    return state["objects"].dump() + state["log"].dump();
+  };
+  EXPECT_EQ(run(7), run(7));
+  EXPECT_NE(run(7), run(8));
+}
+
+TEST(Runner, RestartBuildsTheStoreSceneInANewWorld) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "scene MainShopScene\nteleport 3 3 3\nframes 5").outcome, Outcome::Passed);
+  ASSERT_EQ(Play(runner, "restart\nexpect position Player 0 1 0").outcome, Outcome::Passed);
+  EXPECT_EQ(runner.world().time().frameCount, 0);
+  EXPECT_EQ(runner.world().scenes().activeSceneName(), "MainShopScene");
+}
+
+TEST(Runner, StateListsTheObjectsOnTheGameLayers) {
+  Runner runner(TinyOptions());
+  Play(runner, "scene MainShopScene\nframes 3");
+  nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+  EXPECT_EQ(state["frame"], 3);
+  EXPECT_EQ(state["scene"], "MainShopScene");
+  // The two boxes and the wanderer; the rack is on layer 0.
+  ASSERT_EQ(state["objects"].size(), 3u);
+  EXPECT_EQ(state["objects"][0]["name"], "Box");
+  EXPECT_EQ(state["objects"][0]["layer"], 6);
+  EXPECT_EQ(state["objects"][0]["position"], nlohmann::json::array({4, 0, 0}));
+  EXPECT_EQ(state["customers"].size(), 1u);
+  EXPECT_TRUE(state.contains("store"));
+  EXPECT_TRUE(state.contains("ui"));
+  EXPECT_TRUE(state["log"].is_array());
+}
+
+TEST(Runner, DumpWritesTheStateToAFile) {
+  Runner runner(TinyOptions());
+  const std::filesystem::path file = runner.dataDir() / "state.json";
+  ASSERT_EQ(Play(runner, "scene MainShopScene\ndump \"" + file.string() + "\"").outcome,
+            Outcome::Passed);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  RunResult result = Play(runner, "dump /no/such/folder/state.json");
+  EXPECT_EQ(result.outcome, Outcome::Unrunnable);
+}
+
+TEST(Runner, TheTemporarySaveGoesUnlessKept) {
+  std::filesystem::path folder;
+  {
+    Runner runner(TinyOptions());
+    folder = runner.dataDir();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  {
+    RunnerOptions options = TinyOptions();
+    options.keep = true;
+    Runner runner(options);
+    folder = runner.dataDir();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::filesystem::remove_all(folder);
+  // A folder of the caller's is never removed.
+  folder = std::filesystem::temp_directory_path() / "aisle-sim-test-given";
+  {
+    RunnerOptions options = TinyOptions();
+    options.dataDir = folder;
+    Runner runner(options);
+    EXPECT_EQ(runner.dataDir(), folder);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace aisle::sim

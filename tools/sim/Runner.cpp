@@ -1,0 +1,479 @@
+#include "tools/sim/Runner.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
+#include "engine/core/System.h"
+#include "engine/core/World.h"
+#include "tools/sim/Subsystems.h"
+
+namespace aisle::sim {
+
+namespace {
+
+Runner* gActive = nullptr;
+
+constexpr double kNumberTolerance = 1e-4;
+constexpr float kGotoDistance = 1.5f;
+
+CommandResult Pass() { return {}; }
+CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
+CommandResult Unrunnable(std::string reason) { return {Outcome::Unrunnable, std::move(reason)}; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string FormatNumber(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+std::string FormatVector(const glm::vec3& v) {
+  return "(" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z) + ")";
+}
+
+// Tells the runner when a scene is about to replace the current one.
+class SceneWatch final : public engine::System {
+ public:
+  explicit SceneWatch(std::function<void()> unloading) : unloading_(std::move(unloading)) {}
+  void SceneUnloading() override { unloading_(); }
+
+ private:
+  std::function<void()> unloading_;
+};
+
+std::filesystem::path MakeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-sim-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error("cannot make a temporary data folder: " +
+                             std::error_code(errno, std::generic_category()).message());
+  }
+  return pattern;
+}
+
+}  // namespace
+
+bool CompareNumbers(double actual, CompareOp op, double expected) {
+  const bool equal = std::abs(actual - expected) <= kNumberTolerance;
+  switch (op) {
+    case CompareOp::Equal: return equal;
+    case CompareOp::NotEqual: return !equal;
+    case CompareOp::Less: return !equal && actual < expected;
+    case CompareOp::LessEqual: return equal || actual < expected;
+    case CompareOp::Greater: return !equal && actual > expected;
+    case CompareOp::GreaterEqual: return equal || actual > expected;
+  }
+  return false;
+}
+
+bool CompareTexts(const std::string& actual, CompareOp op, const std::string& expected) {
+  // Ordering two numbers as text would put "100" before "99".
+  if (op != CompareOp::Equal && op != CompareOp::NotEqual) {
+    std::optional<double> a = ParseNumber(actual);
+    std::optional<double> b = ParseNumber(expected);
+    if (a && b) return CompareNumbers(*a, op, *b);
+  }
+  const int order = actual.compare(expected);
+  switch (op) {
+    case CompareOp::Equal: return order == 0;
+    case CompareOp::NotEqual: return order != 0;
+    case CompareOp::Less: return order < 0;
+    case CompareOp::LessEqual: return order <= 0;
+    case CompareOp::Greater: return order > 0;
+    case CompareOp::GreaterEqual: return order >= 0;
+  }
+  return false;
+}
+
+Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
+  if (options_.dataDir.empty()) {
+    dataDir_ = MakeTemporaryFolder();
+    ownsDataDir_ = !options_.keep;
+  } else {
+    dataDir_ = options_.dataDir;
+    std::error_code error;
+    std::filesystem::create_directories(dataDir_, error);
+    if (error || !std::filesystem::is_directory(dataDir_)) {
+      throw std::runtime_error("cannot use the data folder " + dataDir_.string() + ": " +
+                               (error ? error.message() : "not a folder"));
+    }
+  }
+  engine::Random::InitState(options_.seed);
+  engine::SetLogToTerminal(false);
+  logListener_ = engine::AddLogListener([this](engine::LogLevel level, std::string_view text) {
+    const engine::Time* time = world_ ? &world_->time() : nullptr;
+    LogRecord record{level, std::string(text), time ? time->time : 0, time ? time->frameCount : 0};
+    if (options_.echoLog) {
+      std::fprintf(stderr, "[%s t=%.3f] %.*s\n", engine::LogLevelName(level), record.time,
+                   static_cast<int>(text.size()), text.data());
+    }
+    logLines_.push_back(std::move(record));
+  });
+  gActive = this;
+  CreateWorld();
+}
+
+Runner::~Runner() {
+  DestroyWorld();
+  engine::RemoveLogListener(logListener_);
+  engine::SetLogToTerminal(true);
+  if (gActive == this) gActive = nullptr;
+  if (ownsDataDir_) {
+    std::error_code error;
+    std::filesystem::remove_all(dataDir_, error);
+  }
+}
+
+Runner* Runner::Active() { return gActive; }
+
+void Runner::CreateWorld() {
+  world_ = std::make_unique<engine::World>();
+  world_->MakeCurrent();
+  subsystems_ = std::make_unique<Subsystems>(*world_, dataDir_);
+  if (options_.install) {
+    options_.install(*world_);
+  } else {
+    InstallGame(*world_);
+  }
+  world_->AddSystem<SceneWatch>([this] { SceneStarted(); });
+  subsystems_->WorldReady();
+  if (options_.worldCreated) options_.worldCreated(*world_);
+}
+
+void Runner::DestroyWorld() {
+  if (!world_) return;
+  // As a player quitting: the game hears it first, then everything is saved.
+  world_->Quit();
+  subsystems_->Flush();
+  world_.reset();
+  subsystems_.reset();
+}
+
+void Runner::SceneStarted() {
+  notifications_.clear();
+  logLines_.clear();
+  seen_.clear();
+}
+
+void Runner::RecordNotification(std::string_view text) {
+  const engine::Time& time = world_->time();
+  notifications_.push_back({std::string(text), time.time, time.frameCount});
+}
+
+void Runner::ScanNotifications() {
+  std::erase_if(seen_, [](const engine::Ref<engine::GameObject>& ref) { return !ref; });
+  for (engine::GameObject* object : world_->objects()) {
+    if (!object || !object->activeInHierarchy() || object->name() != options_.notificationName) {
+      continue;
+    }
+    if (std::find(seen_.begin(), seen_.end(), object) != seen_.end()) continue;
+    seen_.emplace_back(object);
+    RecordNotification(Subsystems::FirstText(*object).value_or(""));
+  }
+}
+
+void Runner::AfterFrame() {
+  ScanNotifications();
+  if (options_.afterFrame) options_.afterFrame(*world_);
+}
+
+void Runner::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    world_->Step(kFrameSeconds);
+    AfterFrame();
+  }
+}
+
+void Runner::RunSeconds(double seconds) {
+  const engine::Time& time = world_->time();
+  const double startScaled = time.time;
+  const double startUnscaled = time.unscaledTime;
+  constexpr double kSlack = 1e-6;  // float frame steps do not sum exactly
+  while (time.time - startScaled < seconds - kSlack) {
+    // A stopped clock would wait forever; then real time counts.
+    if (time.timeScale <= 0 && time.unscaledTime - startUnscaled >= seconds - kSlack) break;
+    world_->Step(kFrameSeconds);
+    AfterFrame();
+  }
+}
+
+engine::GameObject* Runner::FindPlayer() const {
+  if (engine::GameObject* player = world_->Find("Player")) return player;
+  for (engine::GameObject* object : world_->objects()) {
+    if (!object || !object->activeInHierarchy()) continue;
+    for (const auto& component : object->components()) {
+      if (component->TypeName() == "PlayerCharacter") return object;
+    }
+  }
+  return nullptr;
+}
+
+engine::GameObject* Runner::FindObject(std::string_view name) const {
+  if (name == "Player") return FindPlayer();
+  return world_->Find(name);
+}
+
+RunResult Runner::Run(const Script& script) {
+  for (const Command& command : script.commands) {
+    CommandResult result = Execute(command);
+    if (result.outcome != Outcome::Passed) {
+      return {result.outcome, command.line, command.source, std::move(result.message)};
+    }
+  }
+  return {};
+}
+
+CommandResult Runner::Execute(const Command& c) {
+  switch (c.kind) {
+    case CommandKind::Boot: return LoadScene(c, true);
+    case CommandKind::Scene: return LoadScene(c, false);
+    case CommandKind::Frames: RunFrames(c.count); return Pass();
+    case CommandKind::Wait: RunSeconds(c.numbers[0]); return Pass();
+    case CommandKind::Press: {
+      engine::GameObject* button = world_->Find(c.name);
+      if (!button) {
+        // Hidden buttons are found too, so the press can say why it did nothing.
+        std::vector<engine::GameObject*> all = world_->FindAll(c.name, true);
+        if (all.empty()) return Fail("no object named " + Quoted(c.name));
+        button = all.front();
+      }
+      return subsystems_->Press(*button);
+    }
+    case CommandKind::Type: return subsystems_->Type(c.name, c.text);
+    case CommandKind::Slide: return subsystems_->Slide(c.name, static_cast<float>(c.numbers[0]));
+    case CommandKind::Aim: {
+      engine::GameObject* player = FindPlayer();
+      if (!player) return Fail("no player in the scene");
+      engine::GameObject* nearest = nullptr;
+      float best = 0;
+      const glm::vec3 eye = Subsystems::Camera(*player).transform().position();
+      for (engine::GameObject* object : world_->FindAll(c.name)) {
+        const float d = glm::length(Subsystems::Centre(*object) - eye);
+        if (!nearest || d < best) {
+          nearest = object;
+          best = d;
+        }
+      }
+      if (c.name == "Player") nearest = player;
+      if (!nearest) return Fail("no active object named " + Quoted(c.name));
+      return AimAt(*nearest);
+    }
+    case CommandKind::Look:
+      return TurnPlayer(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+    case CommandKind::Teleport:
+      return PlacePlayer(glm::vec3(c.numbers[0], c.numbers[1], c.numbers[2]));
+    case CommandKind::Goto: return Goto(c);
+    case CommandKind::Axis: return subsystems_->SetAxis(c.name, static_cast<float>(c.numbers[0]));
+    case CommandKind::KvSet: return subsystems_->KvSet(c);
+    case CommandKind::Restart: return Restart();
+    case CommandKind::ExpectKv: return subsystems_->ExpectKv(c);
+    case CommandKind::ExpectText: {
+      std::vector<engine::GameObject*> objects = world_->FindAll(c.name, true);
+      if (objects.empty()) return Fail("no object named " + Quoted(c.name));
+      // The first one shown, else the first one at all.
+      engine::GameObject* object = objects.front();
+      for (engine::GameObject* o : objects) {
+        if (o->activeInHierarchy()) {
+          object = o;
+          break;
+        }
+      }
+      std::optional<std::string> text = Subsystems::TextOf(*object);
+      if (!text) return subsystems_->NoText(c.name);
+      if (CompareTexts(*text, c.op, c.text)) return Pass();
+      return Fail("the text is " + Quoted(*text));
+    }
+    case CommandKind::ExpectShown:
+    case CommandKind::ExpectHidden: return ExpectVisibility(c);
+    case CommandKind::ExpectInteractable:
+    case CommandKind::ExpectNotInteractable: {
+      const bool wanted = c.kind == CommandKind::ExpectInteractable;
+      std::vector<engine::GameObject*> objects = world_->FindAll(c.name, true);
+      if (objects.empty()) return Fail("no object named " + Quoted(c.name));
+      std::optional<bool> interactable;
+      for (engine::GameObject* o : objects) {
+        interactable = Subsystems::Interactable(*o);
+        if (interactable) break;
+      }
+      if (!interactable) return subsystems_->NoButton(c.name);
+      if (*interactable == wanted) return Pass();
+      return Fail(*interactable ? "the button is interactable" : "the button is not interactable");
+    }
+    case CommandKind::ExpectCount: return ExpectCount(c);
+    case CommandKind::ExpectPosition:
+    case CommandKind::ExpectEuler: return ExpectVector(c);
+    case CommandKind::ExpectNotification: {
+      for (const NotificationRecord& n : notifications_) {
+        if (n.text == c.text) return Pass();
+      }
+      if (notifications_.empty()) return Fail("no notification since the scene started");
+      std::string seen = "the notifications since the scene started were";
+      for (const NotificationRecord& n : notifications_) seen += " " + Quoted(n.text);
+      return Fail(seen);
+    }
+    case CommandKind::ExpectLog: {
+      for (const LogRecord& line : logLines_) {
+        if (line.text.find(c.text) != std::string::npos) return Pass();
+      }
+      return Fail("no log line since the scene started contains it (" +
+                  std::to_string(logLines_.size()) + " lines written)");
+    }
+    case CommandKind::Dump: return Dump(c);
+  }
+  return Unrunnable("unknown command");
+}
+
+CommandResult Runner::LoadScene(const Command& c, bool boot) {
+  engine::SceneManager& scenes = world_->scenes();
+  if (scenes.sceneCount() == 0) return Unrunnable("the game has no scenes to load");
+  if (boot) {
+    scenes.LoadSceneNow(0);
+    return Pass();
+  }
+  if (scenes.IndexOf(c.name) < 0) return Unrunnable("no scene named " + Quoted(c.name));
+  scenes.LoadSceneNow(c.name);
+  return Pass();
+}
+
+CommandResult Runner::Restart() {
+  static constexpr std::string_view kStoreScene = "MainShopScene";
+  DestroyWorld();
+  CreateWorld();
+  if (world_->scenes().IndexOf(kStoreScene) < 0) {
+    return Unrunnable("the game has no scene named " + Quoted(kStoreScene) + " to restart into");
+  }
+  world_->scenes().LoadSceneNow(kStoreScene);
+  return Pass();
+}
+
+CommandResult Runner::PlacePlayer(const glm::vec3& position) {
+  engine::GameObject* player = FindPlayer();
+  if (!player) return Fail("no player in the scene");
+  Subsystems::PlaceDirectly(*player, position);
+  return Pass();
+}
+
+CommandResult Runner::TurnPlayer(float yaw, float pitch) {
+  engine::GameObject* player = FindPlayer();
+  if (!player) return Fail("no player in the scene");
+  engine::GameObject& camera = Subsystems::Camera(*player);
+  if (&camera == player) {
+    player->transform().SetEulerAngles({pitch, yaw, 0});
+  } else {
+    // The body turns, the camera tilts: looking leaves the camera's own yaw at zero.
+    player->transform().SetEulerAngles({0, yaw, 0});
+    camera.transform().SetLocalEulerAngles({pitch, 0, 0});
+  }
+  return Pass();
+}
+
+CommandResult Runner::AimAt(engine::GameObject& target) {
+  engine::GameObject* player = FindPlayer();
+  if (!player) return Fail("no player in the scene");
+  engine::Transform& camera = Subsystems::Camera(*player).transform();
+  const glm::vec3 centre = Subsystems::Centre(target);
+  // The camera may sit off the body's axis, so turning moves it: settle twice.
+  for (int pass = 0; pass < 3; ++pass) {
+    const glm::vec3 d = centre - camera.position();
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-5f && std::abs(d.y) < 1e-5f) break;
+    const float yaw = flat < 1e-5f ? camera.eulerAngles().y : glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(std::atan2(-d.y, flat));
+    TurnPlayer(yaw, pitch);
+  }
+  return Pass();
+}
+
+CommandResult Runner::Goto(const Command& c) {
+  engine::GameObject* player = FindPlayer();
+  if (!player) return Fail("no player in the scene");
+  engine::GameObject* target = FindObject(c.name);
+  if (!target) return Fail("no active object named " + Quoted(c.name));
+  if (target == player) return Pass();
+  const engine::Transform& t = target->transform();
+  glm::vec3 front = t.forward();
+  front.y = 0;
+  if (glm::length(front) < 1e-5f) {
+    // Facing straight up or down: approach from where the player stands.
+    front = player->transform().position() - t.position();
+    front.y = 0;
+    if (glm::length(front) < 1e-5f) front = -engine::kForward;
+  }
+  glm::vec3 position = t.position() + glm::normalize(front) * kGotoDistance;
+  position.y = player->transform().position().y;
+  Subsystems::PlaceDirectly(*player, position);
+  return AimAt(*target);
+}
+
+CommandResult Runner::ExpectVisibility(const Command& c) {
+  const bool wanted = c.kind == CommandKind::ExpectShown;
+  std::vector<engine::GameObject*> objects = c.name == "Player"
+                                                 ? std::vector<engine::GameObject*>{FindPlayer()}
+                                                 : world_->FindAll(c.name, true);
+  std::erase(objects, nullptr);
+  if (objects.empty()) return Fail("no object named " + Quoted(c.name));
+  // Shown when any object of that name is.
+  bool shown = false;
+  for (engine::GameObject* o : objects) shown = shown || Subsystems::Shown(*o);
+  if (shown == wanted) return Pass();
+  return Fail(shown ? "it is shown" : "it is hidden");
+}
+
+CommandResult Runner::ExpectCount(const Command& c) {
+  int count = 0;
+  if (c.name == "Player") {
+    count = FindPlayer() ? 1 : 0;
+  } else {
+    count = static_cast<int>(world_->FindAll(c.name).size());
+  }
+  if (CompareNumbers(count, c.op, c.count)) return Pass();
+  return Fail(std::to_string(count) + " active object" + (count == 1 ? "" : "s") + " named " +
+              Quoted(c.name));
+}
+
+CommandResult Runner::ExpectVector(const Command& c) {
+  engine::GameObject* object = FindObject(c.name);
+  if (!object) return Fail("no active object named " + Quoted(c.name));
+  const glm::vec3 expected(c.numbers[0], c.numbers[1], c.numbers[2]);
+  const float tolerance = static_cast<float>(c.numbers[3]);
+  if (c.kind == CommandKind::ExpectPosition) {
+    const glm::vec3 actual = object->transform().position();
+    const float distance = glm::length(actual - expected);
+    if (distance <= tolerance) return Pass();
+    return Fail("the position is " + FormatVector(actual) + ", " + FormatNumber(distance) +
+                " away");
+  }
+  // Angles compare around the circle, so -90 matches 270 and 359.999 matches 0.
+  const glm::vec3 actual = object->transform().eulerAngles();
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(engine::DeltaAngle(actual[i], expected[i])) > tolerance) {
+      return Fail("the Euler angles are " + FormatVector(actual));
+    }
+  }
+  return Pass();
+}
+
+CommandResult Runner::Dump(const Command& c) {
+  const std::string json = StateJson();
+  if (c.name.empty()) {
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return Pass();
+  }
+  std::ofstream file(c.name, std::ios::binary | std::ios::trunc);
+  file << json << '\n';
+  file.close();
+  if (!file) return Unrunnable("cannot write " + Quoted(c.name));
+  return Pass();
+}
+
+}  // namespace aisle::sim

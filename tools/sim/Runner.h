@@ -1,0 +1,141 @@
+#pragma once
+// Plays a parsed script against the game, headless and deterministic: frames
+// of exactly 1/60 s, one seed, a save folder of its own. The command-line
+// runner and the windowed front end both drive the game through it.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "tools/sim/Script.h"
+
+namespace engine {
+class World;
+}  // namespace engine
+
+namespace aisle::sim {
+
+inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+struct RunnerOptions {
+  // Where the save lives; empty: a fresh temporary folder.
+  std::filesystem::path dataDir;
+  // Keep the temporary folder at exit.
+  bool keep = false;
+  uint32_t seed = 1;
+  // Adds the platform systems, templates and the build list of scenes to a
+  // new world. Empty: the game's own.
+  std::function<void(engine::World&)> install;
+  // Called after every frame (the front end draws and paces here).
+  std::function<void(engine::World&)> afterFrame;
+  // Called for every world the runner makes, the first and each restart's.
+  std::function<void(engine::World&)> worldCreated;
+  // Copies of the notification template keep its name; every active object
+  // of this name counts as a notification shown, its first UI text the message.
+  std::string notificationName = "NotificationPref";
+  // Writes every log line to the terminal as it happens.
+  bool echoLog = false;
+};
+
+enum class Outcome { Passed = 0, Failed = 1, Unrunnable = 2 };
+
+struct CommandResult {
+  Outcome outcome = Outcome::Passed;
+  std::string message;  // what was expected and what was seen, or why it cannot run
+};
+
+struct RunResult {
+  Outcome outcome = Outcome::Passed;
+  int line = 0;        // the command that stopped the run
+  std::string source;  // that command as written
+  std::string message;
+};
+
+struct NotificationRecord {
+  std::string text;
+  double time = 0;
+  int frame = 0;
+};
+
+struct LogRecord {
+  engine::LogLevel level = engine::LogLevel::Log;
+  std::string text;
+  double time = 0;
+  int frame = 0;
+};
+
+class Subsystems;
+
+class Runner {
+ public:
+  explicit Runner(RunnerOptions options = {});
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // Runs the commands in order and stops at the first that does not pass.
+  RunResult Run(const Script& script);
+  CommandResult Execute(const Command& command);
+
+  void RunFrames(int count);
+  // Frames until `seconds` of game time have passed.
+  void RunSeconds(double seconds);
+
+  engine::World& world() { return *world_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // The hook for notification code that does not go through the template:
+  // counts `text` as shown now.
+  void RecordNotification(std::string_view text);
+  const std::vector<NotificationRecord>& notifications() const { return notifications_; }
+  const std::vector<LogRecord>& logLines() const { return logLines_; }
+
+  // The player's object ("Player"), or null.
+  engine::GameObject* FindPlayer() const;
+  // The first active object named `name`; "Player" is always the player.
+  engine::GameObject* FindObject(std::string_view name) const;
+
+  // The state as JSON text.
+  std::string StateJson() const;
+
+  // The runner a live notification hook reports to, or null.
+  static Runner* Active();
+
+ private:
+  void CreateWorld();
+  void DestroyWorld();
+  void SceneStarted();
+  void AfterFrame();
+  void ScanNotifications();
+
+  CommandResult Restart();
+  CommandResult LoadScene(const Command& command, bool boot);
+  CommandResult Dump(const Command& command);
+  CommandResult PlacePlayer(const glm::vec3& position);
+  CommandResult TurnPlayer(float yaw, float pitch);
+  CommandResult AimAt(engine::GameObject& target);
+  CommandResult Goto(const Command& command);
+  CommandResult ExpectVector(const Command& command);
+  CommandResult ExpectVisibility(const Command& command);
+  CommandResult ExpectCount(const Command& command);
+
+  RunnerOptions options_;
+  std::filesystem::path dataDir_;
+  bool ownsDataDir_ = false;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<Subsystems> subsystems_;
+  int logListener_ = 0;
+  int sceneListener_ = 0;
+  std::vector<NotificationRecord> notifications_;
+  std::vector<LogRecord> logLines_;
+  std::vector<engine::Ref<engine::GameObject>> seen_;  // notifications already counted
+};
+
+}  // namespace aisle::sim

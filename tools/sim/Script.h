@@ -1,0 +1,84 @@
+#pragma once
+// The command language of the headless runner. A whole script is parsed and
+// checked before anything runs, so a mistake on line 40 is reported before
+// line 1 has touched the save.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aisle::sim {
+
+enum class CommandKind {
+  Boot,
+  Scene,
+  Frames,
+  Wait,
+  Press,
+  Type,
+  Slide,
+  Aim,
+  Look,
+  Teleport,
+  Goto,
+  Axis,
+  KvSet,
+  Restart,
+  ExpectKv,
+  ExpectText,
+  ExpectShown,
+  ExpectHidden,
+  ExpectInteractable,
+  ExpectNotInteractable,
+  ExpectCount,
+  ExpectPosition,
+  ExpectEuler,
+  ExpectNotification,
+  ExpectLog,
+  Dump,
+};
+
+enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+enum class ValueKind { Text, Float, Int };
+
+const char* CompareOpText(CompareOp op);
+
+struct Command {
+  CommandKind kind = CommandKind::Boot;
+  int line = 0;        // 1-based line in the script
+  std::string source;  // the line as written, for messages
+  std::string name;    // object, key, scene or file name (first word argument)
+  std::string text;    // text argument (type, expect text/kv/notification/log)
+  std::vector<double> numbers;
+  CompareOp op = CompareOp::Equal;
+  ValueKind valueKind = ValueKind::Text;  // kv set
+  int count = 0;                          // frames, expect count
+};
+
+struct ParseError {
+  int line = 0;
+  std::string message;
+};
+
+struct Script {
+  std::vector<Command> commands;
+};
+
+struct ParseResult {
+  Script script;
+  std::optional<ParseError> error;
+};
+
+// Splits one line into words: blanks separate them, double quotes keep
+// blanks inside one word (\" and \\ escape inside quotes), and a word that
+// starts with # begins a comment. Returns an error message on a bad line.
+std::optional<std::string> SplitWords(std::string_view line, std::vector<std::string>& words);
+
+// Strict numbers: the whole word must be the number, finite.
+std::optional<double> ParseNumber(std::string_view word);
+std::optional<long long> ParseInteger(std::string_view word);
+
+ParseResult ParseScript(std::string_view text);
+
+}  // namespace aisle::sim

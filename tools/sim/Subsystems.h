@@ -1,0 +1,76 @@
+#pragma once
+// The runner's reach into the platform modules and the game: the store, the
+// UI, the input axes, the camera and the character mover. Kept apart from the
+// runner so that each module's calls live in one place.
+
+#include <filesystem>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/sim/Runner.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace aisle::sim {
+
+bool CompareNumbers(double actual, CompareOp op, double expected);
+bool CompareTexts(const std::string& actual, CompareOp op, const std::string& expected);
+
+// The game's own systems, templates and scenes.
+void InstallGame(engine::World& world);
+
+class Subsystems {
+ public:
+  // Opens the store in `dataDir` for this world.
+  Subsystems(engine::World& world, const std::filesystem::path& dataDir);
+  ~Subsystems();
+  Subsystems(const Subsystems&) = delete;
+  Subsystems& operator=(const Subsystems&) = delete;
+
+  // After the game is installed: makes sure the store and input are reachable.
+  void WorldReady();
+  void Flush();
+
+  CommandResult Press(engine::GameObject& button);
+  CommandResult Type(std::string_view name, const std::string& text);
+  CommandResult Slide(std::string_view name, float value);
+  CommandResult SetAxis(std::string_view name, float value);
+  CommandResult KvSet(const Command& command);
+  CommandResult ExpectKv(const Command& command);
+  // Why an object has no text, or no button to ask.
+  CommandResult NoText(std::string_view name) const;
+  CommandResult NoButton(std::string_view name) const;
+
+  // The text of a UI text or input field on the object, if it has one.
+  static std::optional<std::string> TextOf(const engine::GameObject& object);
+  // The first UI text on the object or its children.
+  static std::optional<std::string> FirstText(const engine::GameObject& object);
+  static std::optional<bool> Interactable(const engine::GameObject& object);
+  // Active and not hidden by the UI.
+  static bool Shown(const engine::GameObject& object);
+
+  // The player's camera: the child with a camera, else the first child, else
+  // the player itself.
+  static engine::GameObject& Camera(engine::GameObject& player);
+  // Where aiming points: the middle of its colliders, else its position.
+  static glm::vec3 Centre(const engine::GameObject& object);
+  // Moves the object there, past its character mover if it has one.
+  static void PlaceDirectly(engine::GameObject& object, const glm::vec3& position);
+
+  // Sections of the state: every stored key, every UI element.
+  void AddStore(nlohmann::json& state) const;
+  void AddUi(nlohmann::json& state) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace aisle::sim
