@@ -37,7 +37,14 @@ std::string FormatNumber(double value) {
 }
 
 std::string FormatVector(const glm::vec3& v) {
-  return "(" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z) + ")";
+  std::string text = "(";
+  text += FormatNumber(v.x);
+  text += ", ";
+  text += FormatNumber(v.y);
+  text += ", ";
+  text += FormatNumber(v.z);
+  text += ")";
+  return text;
 }
 
 // Tells the runner when a scene is about to replace the current one.

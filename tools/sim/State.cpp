@@ -18,9 +18,11 @@ double Rounded(double value) {
   return r == 0 ? 0 : r;  // no "-0"
 }
 
-nlohmann::json Vector(const glm::vec3& v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
+nlohmann::ordered_json Vector(const glm::vec3& v) {
+  return {Rounded(v.x), Rounded(v.y), Rounded(v.z)};
+}
 
-nlohmann::json ObjectEntry(const engine::GameObject& object) {
+nlohmann::ordered_json ObjectEntry(const engine::GameObject& object) {
   const engine::Transform& t = object.transform();
   return {{"name", object.name()},
           {"layer", object.layer()},
@@ -40,20 +42,20 @@ bool IsCustomer(const engine::GameObject& object) {
 
 std::string Runner::StateJson() const {
   const engine::Time& time = world_->time();
-  nlohmann::json state;
+  nlohmann::ordered_json state;
   state["time"] = Rounded(time.time);
   state["frame"] = time.frameCount;
   state["scene"] = world_->scenes().activeSceneName();
   subsystems_->AddStore(state);
   subsystems_->AddUi(state);
 
-  nlohmann::json notifications = nlohmann::json::array();
+  nlohmann::ordered_json notifications = nlohmann::ordered_json::array();
   for (const NotificationRecord& n : notifications_) {
     notifications.push_back({{"text", n.text}, {"time", Rounded(n.time)}, {"frame", n.frame}});
   }
   state["notifications"] = std::move(notifications);
 
-  nlohmann::json log = nlohmann::json::array();
+  nlohmann::ordered_json log = nlohmann::ordered_json::array();
   for (const LogRecord& line : logLines_) {
     log.push_back({{"level", engine::LogLevelName(line.level)},
                    {"text", line.text},
@@ -72,8 +74,8 @@ std::string Runner::StateJson() const {
     state["player"] = nullptr;
   }
 
-  nlohmann::json objects = nlohmann::json::array();
-  nlohmann::json customers = nlohmann::json::array();
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  nlohmann::ordered_json customers = nlohmann::ordered_json::array();
   for (const engine::GameObject* object : world_->objects()) {
     if (!object || !object->activeInHierarchy()) continue;
     const int layer = object->layer();
@@ -84,7 +86,7 @@ std::string Runner::StateJson() const {
   }
   state["objects"] = std::move(objects);
   state["customers"] = std::move(customers);
-  return state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  return state.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace aisle::sim

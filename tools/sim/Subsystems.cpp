@@ -87,15 +87,15 @@ void Subsystems::PlaceDirectly(engine::GameObject& object, const glm::vec3& posi
   object.transform().SetPosition(position);
 }
 
-void Subsystems::AddStore(nlohmann::json& state) const {
-  state["store"] = nlohmann::json::object();
+void Subsystems::AddStore(nlohmann::ordered_json& state) const {
+  state["store"] = nlohmann::ordered_json::object();
 }
 
-void Subsystems::AddUi(nlohmann::json& state) const {
-  state["ui"] = {{"texts", nlohmann::json::array()},
-                 {"buttons", nlohmann::json::array()},
-                 {"inputFields", nlohmann::json::array()},
-                 {"sliders", nlohmann::json::array()}};
+void Subsystems::AddUi(nlohmann::ordered_json& state) const {
+  state["ui"] = {{"texts", nlohmann::ordered_json::array()},
+                 {"buttons", nlohmann::ordered_json::array()},
+                 {"inputFields", nlohmann::ordered_json::array()},
+                 {"sliders", nlohmann::ordered_json::array()}};
 }
 
 }  // namespace aisle::sim

@@ -65,8 +65,8 @@ class Subsystems {
   static void PlaceDirectly(engine::GameObject& object, const glm::vec3& position);
 
   // Sections of the state: every stored key, every UI element.
-  void AddStore(nlohmann::json& state) const;
-  void AddUi(nlohmann::json& state) const;
+  void AddStore(nlohmann::ordered_json& state) const;
+  void AddUi(nlohmann::ordered_json& state) const;
 
  private:
   struct State;
