@@ -1,0 +1,274 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+Animator::Animator() { layers_.push_back(Layer{std::string(kBaseLayer), 1, {}, {}}); }
+
+// ---------------------------------------------------------------- set-up
+
+int Animator::AddLayer(std::string name, float weight) {
+  layers_.push_back(Layer{std::move(name), Clamp01(weight), {}, {}});
+  return layerCount() - 1;
+}
+
+void Animator::AddState(std::string name, float length, bool loop, int layer, float stateSpeed) {
+  if (!ValidLayer(layer, "AddState")) return;
+  if (!(length >= 0)) {
+    LogWarning("Animator state \"" + name + "\" has a negative clip length; using 0.");
+    length = 0;
+  }
+  Layer& l = layers_[layer];
+  l.states.push_back(State{std::move(name), length, stateSpeed, loop});
+  if (l.current < 0) l.current = 0;
+}
+
+void Animator::AddParameter(std::string name, AnimatorParameterType type, float defaultValue) {
+  for (Parameter& p : parameters_) {
+    if (p.name == name) {
+      p.type = type;
+      p.value = defaultValue;
+      return;
+    }
+  }
+  parameters_.push_back(Parameter{std::move(name), type, defaultValue});
+}
+
+void Animator::AddTransition(AnimatorTransition transition, int layer) {
+  if (ValidLayer(layer, "AddTransition"))
+    layers_[layer].transitions.push_back(std::move(transition));
+}
+
+bool Animator::HasState(std::string_view state, int layer) const {
+  int l = 0, s = 0;
+  return Find(state, layer, l, s);
+}
+
+float Animator::GetClipLength(std::string_view state) const {
+  int l = 0, s = 0;
+  return Find(state, -1, l, s) ? layers_[l].states[s].length : 0.0f;
+}
+
+// ---------------------------------------------------------------- playing
+
+bool Animator::ValidLayer(int layer, std::string_view what) const {
+  if (layer >= 0 && layer < layerCount()) return true;
+  LogWarning(std::string(what) + ": invalid layer index " + std::to_string(layer) +
+             " on the animator of " + gameObject().name() + ".");
+  return false;
+}
+
+bool Animator::Find(std::string_view state, int layer, int& layerIndex, int& stateIndex) const {
+  int first = layer < 0 ? 0 : layer;
+  int last = layer < 0 ? layerCount() - 1 : std::min(layer, layerCount() - 1);
+  for (int l = first; l <= last; ++l) {
+    const auto& states = layers_[l].states;
+    for (int s = 0; s < static_cast<int>(states.size()); ++s) {
+      if (states[s].name == state) {
+        layerIndex = l;
+        stateIndex = s;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Animator::Enter(Layer& layer, int state, float normalizedTime, float fade) {
+  layer.previous = fade > 0 && layer.current >= 0 && layer.current != state ? layer.current : -1;
+  layer.fadeTime = 0;
+  layer.fadeDuration = layer.previous >= 0 ? fade : 0;
+  layer.current = state;
+  layer.normalizedTime = std::isnan(normalizedTime) ? 0.0f : std::max(0.0f, normalizedTime);
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  CrossFade(state, 0, layer, normalizedTime);
+}
+
+void Animator::CrossFade(std::string_view state, float duration, int layer, float normalizedTime) {
+  if (layer >= layerCount()) {
+    ValidLayer(layer, "Play");
+    return;
+  }
+  int l = 0, s = 0;
+  if (!Find(state, layer, l, s)) {
+    LogWarning("Animator.Play: state \"" + std::string(state) + "\" could not be found on " +
+               gameObject().name() + ".");
+    return;
+  }
+  Enter(layers_[l], s, normalizedTime, std::isnan(duration) ? 0.0f : duration);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!ValidLayer(layer, "GetCurrentAnimatorStateInfo")) return info;
+  const Layer& l = layers_[layer];
+  if (l.current < 0) return info;
+  const State& s = l.states[l.current];
+  info.name = s.name;
+  info.length = s.length;
+  info.normalizedTime = l.normalizedTime;
+  info.speed = s.speed * speed;
+  info.loop = s.loop;
+  return info;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[layer].previous >= 0;
+}
+
+std::string_view Animator::previousState(int layer) const {
+  if (!IsInTransition(layer)) return {};
+  const Layer& l = layers_[layer];
+  return l.states[l.previous].name;
+}
+
+float Animator::transitionProgress(int layer) const {
+  if (!IsInTransition(layer)) return 1;
+  const Layer& l = layers_[layer];
+  return std::clamp(l.fadeTime / l.fadeDuration, 0.0f, 1.0f);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  return ValidLayer(layer, "GetLayerWeight") ? layers_[layer].weight : 0.0f;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (ValidLayer(layer, "SetLayerWeight")) layers_[layer].weight = Clamp01(weight);
+}
+
+int Animator::GetLayerIndex(std::string_view name) const {
+  for (int i = 0; i < layerCount(); ++i) {
+    if (layers_[i].name == name) return i;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- parameters
+
+Animator::Parameter* Animator::FindParameter(std::string_view name, AnimatorParameterType type) {
+  return const_cast<Parameter*>(std::as_const(*this).FindParameter(name, type));
+}
+
+const Animator::Parameter* Animator::FindParameter(std::string_view name,
+                                                   AnimatorParameterType type) const {
+  for (const Parameter& p : parameters_) {
+    if (p.name != name) continue;
+    if (p.type == type) return &p;
+    break;
+  }
+  // Once per name: a customer sets its "Speed" every physics step.
+  if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+    warned_.emplace_back(name);
+    LogWarning("Animator parameter \"" + std::string(name) + "\" does not exist" +
+               " (or is of another kind) on " + gameObject().name() + ".");
+  }
+  return nullptr;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (Parameter* p = FindParameter(name, AnimatorParameterType::Float)) p->value = value;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (Parameter* p = FindParameter(name, AnimatorParameterType::Int)) {
+    p->value = static_cast<float>(value);
+  }
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  if (Parameter* p = FindParameter(name, AnimatorParameterType::Bool)) p->value = value ? 1 : 0;
+}
+void Animator::SetTrigger(std::string_view name) {
+  if (Parameter* p = FindParameter(name, AnimatorParameterType::Trigger)) p->value = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (Parameter* p = FindParameter(name, AnimatorParameterType::Trigger)) p->value = 0;
+}
+float Animator::GetFloat(std::string_view name) const {
+  const Parameter* p = FindParameter(name, AnimatorParameterType::Float);
+  return p ? p->value : 0.0f;
+}
+int Animator::GetInteger(std::string_view name) const {
+  const Parameter* p = FindParameter(name, AnimatorParameterType::Int);
+  return p ? static_cast<int>(p->value) : 0;
+}
+bool Animator::GetBool(std::string_view name) const {
+  const Parameter* p = FindParameter(name, AnimatorParameterType::Bool);
+  return p && p->value != 0;
+}
+
+// ---------------------------------------------------------------- the step
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  const Parameter* p = nullptr;
+  for (const Parameter& candidate : parameters_) {
+    if (candidate.name == c.parameter) p = &candidate;
+  }
+  if (!p) return false;
+  switch (c.mode) {
+    case AnimatorConditionMode::If: return p->value != 0;
+    case AnimatorConditionMode::IfNot: return p->value == 0;
+    case AnimatorConditionMode::Greater: return p->value > c.threshold;
+    case AnimatorConditionMode::Less: return p->value < c.threshold;
+    case AnimatorConditionMode::Equals: return p->value == c.threshold;
+    case AnimatorConditionMode::NotEqual: return p->value != c.threshold;
+  }
+  return false;
+}
+
+void Animator::ConsumeTriggers(const AnimatorTransition& transition) {
+  for (const AnimatorCondition& c : transition.conditions) {
+    for (Parameter& p : parameters_) {
+      if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.value = 0;
+    }
+  }
+}
+
+void Animator::Advance(float dt) {
+  for (Layer& layer : layers_) {
+    if (layer.current < 0) continue;
+    // At most one transition per layer and step.
+    for (const AnimatorTransition& t : layer.transitions) {
+      const std::string& current = layer.states[layer.current].name;
+      if (t.from.empty() ? t.to == current : t.from != current) continue;
+      if (t.hasExitTime && layer.normalizedTime < t.exitTime) continue;
+      if (!t.hasExitTime && t.conditions.empty()) continue;
+      if (!std::all_of(t.conditions.begin(), t.conditions.end(),
+                       [&](const AnimatorCondition& c) { return Holds(c); })) {
+        continue;
+      }
+      int target = -1;
+      for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
+        if (layer.states[s].name == t.to) target = s;
+      }
+      if (target < 0) continue;
+      ConsumeTriggers(t);
+      Enter(layer, target, 0, t.duration);
+      break;
+    }
+
+    const State& state = layer.states[layer.current];
+    const float rate = speed * state.speed;
+    if (state.length <= 0) {
+      layer.normalizedTime = state.loop ? 0.0f : 1.0f;
+    } else {
+      layer.normalizedTime = std::max(0.0f, layer.normalizedTime + dt * rate / state.length);
+      if (!state.loop) layer.normalizedTime = std::min(layer.normalizedTime, 1.0f);
+    }
+    if (layer.previous >= 0) {
+      layer.fadeTime += dt;
+      if (layer.fadeTime >= layer.fadeDuration) layer.previous = -1;
+    }
+  }
+}
+
+}  // namespace engine
