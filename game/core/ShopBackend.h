@@ -1,0 +1,58 @@
+#pragma once
+// The game's static helpers: the key-value layer every component saves
+// through, and the text form of vectors. The store is the one the platform
+// made current (engine::KeyValueStore::Current()); with none open, reads
+// give their defaults and writes are dropped with an error.
+
+#include <glm/vec3.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/core/Enums.h"
+
+namespace ShoppingScripts {
+
+class ShopBackend {
+ public:
+  static inline const std::string SoundID = "ShopSound";
+  static inline const std::string MusicId = "ShopMusic";
+  static inline const std::string Effectid = "ShopEffect";
+  static inline const std::string LevelId = "LevelInformation";
+  static inline const std::string TimeData = "TimeTravel";
+  static inline const std::string ModeGameLauncher = "ShopLauncher";
+
+  // Stores `Information` under `ID` as a text, or parsed as a float or a
+  // 32-bit integer. A number that does not parse stores nothing and logs an
+  // error; an unknown mode stores nothing.
+  static void SaveData(const std::string& ID, const std::string& Information, Enum::DataType Mode);
+  static std::string GetValueFromString(std::string_view ID);
+  static float GetValueFromFloat(std::string_view ID);
+  static int GetValueFromInt(std::string_view ID);
+
+  static float GetVolume(Enum::VolumeMode Mode);
+  static void SetVolume(float Value, Enum::VolumeMode Mode);
+
+  static std::optional<std::string> LoadData(const std::string& key);
+
+  // The first run of decimal digits in `input`; 0 when it holds none.
+  // A run too long for an integer reads as the largest one.
+  static int ExtractNumberFromString(std::string_view input);
+
+  // "(1.50, 0.00, -3.25)" -> (1.5, 0, -3.25); anything else logs
+  // "Invalid Vector3 string: " and gives zero.
+  static glm::vec3 StringToVector3(std::string_view text);
+
+  // A float in its default text form: the shortest text that reads back as
+  // the same float ("250", "12.5", "0.1589534").
+  static std::string FloatText(float value);
+  // Two decimals, as the HUD shows money ("12.50").
+  static std::string FixedText(float value, int decimals = 2);
+
+ private:
+  // Never added to; kept because LoadData reads it.
+  static std::map<std::string, std::string>& savedData();
+};
+
+}  // namespace ShoppingScripts

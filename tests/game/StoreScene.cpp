@@ -1,0 +1,138 @@
+#include "StoreScene.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/InputField.h"
+#include "game/player/ShopBox.h"
+
+namespace test {
+
+TestStore::TestStore() : store_(std::make_unique<engine::KeyValueStore>()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-game-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("no temporary folder");
+  dir_ = buffer.data();
+  auto status = store_->Open(dir_);
+  if (!status.ok()) throw std::runtime_error("test store: " + status.message);
+}
+
+TestStore::~TestStore() {
+  store_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+namespace {
+
+engine::Button* MakeButton(engine::World& world, const std::string& name) {
+  return world.CreateObject(name)->AddComponent<engine::Button>();
+}
+
+engine::GameObject* MakeBoxTemplate(engine::World& world, const std::string& name, int slots,
+                                    bool big) {
+  engine::GameObject* box = world.CreateTemplate(name);
+  auto* shopBox = box->AddComponent<ShopBox>();
+  box->AddComponent<engine::MeshRenderer>();
+  for (int i = 0; i < slots; ++i) {
+    engine::GameObject* slot = world.CreateObject("Slot" + std::to_string(i), &box->transform());
+    shopBox->Slots.emplace_back(&slot->transform());
+  }
+  if (big) {
+    engine::GameObject* canvas = world.CreateObject("Canvas", &box->transform());
+    world.CreateObject("Icon", &canvas->transform())->AddComponent<engine::Image>();
+  }
+  return box;
+}
+
+std::vector<engine::Ref<engine::Transform>> MakePoints(engine::World& world,
+                                                       const std::string& prefix, int count,
+                                                       float z) {
+  std::vector<engine::Ref<engine::Transform>> points;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* p = world.CreateObject(prefix + std::to_string(i));
+    p->transform().SetPosition({static_cast<float>(i), 0, z});
+    points.emplace_back(&p->transform());
+  }
+  return points;
+}
+
+}  // namespace
+
+engine::GameObject* MakeGoodsTemplate(engine::World& world, const std::string& name) {
+  engine::GameObject* model = world.CreateTemplate(name);
+  model->AddComponent<engine::MeshRenderer>();
+  return model;
+}
+
+StoreScene BuildStoreScene(engine::World& world, int bigPoints, int smallPoints, int slots) {
+  StoreScene s;
+  engine::World::BuildScope scope(world);
+
+  engine::GameObject* hubObject = world.CreateObject("Manager");
+  engine::GameObject* musicObject = world.CreateObject("Music", &hubObject->transform());
+  s.music = musicObject->AddComponent<engine::AudioSource>();
+  s.win = world.CreateObject("WinsoundNextLevel")->AddComponent<engine::AudioSource>();
+  s.bg = world.CreateObject("BG")->AddComponent<engine::AudioSource>();
+
+  s.ui = hubObject->AddComponent<ShoppingUI>();
+  hubObject->AddComponent<ShoppingData>();
+  s.buttons = hubObject->AddComponent<ShoppingButtonsLinker>();
+  s.points = hubObject->AddComponent<ShoppingTransforms>();
+  s.mods = hubObject->AddComponent<DeliveryBoxMods>();
+  s.hub = hubObject->AddComponent<ShoppingController>();
+
+  auto panel = [&](const std::string& name, bool shown) {
+    engine::GameObject* p = world.CreateObject(name);
+    p->SetActive(shown);
+    return p;
+  };
+  engine::GameObject* login = panel("PanelLoginName", false);
+  world.CreateObject("Field", &login->transform())->AddComponent<engine::InputField>();
+  world.CreateObject("BtnVerifie", &login->transform())->AddComponent<engine::Button>();
+  s.ui->PanelLoginName = login;
+  s.ui->PanelComputer = panel("PanelComputer", true);
+  s.ui->PanelSettings = panel("PanelSettings", false);
+
+  s.buttons->TurnOff = MakeButton(world, "TurnOff");
+  s.buttons->SettingBtn = MakeButton(world, "SettingBtn");
+  s.buttons->ActiveEraser = MakeButton(world, "ActiveEraser");
+  s.buttons->EmptyHand = MakeButton(world, "EmptyHand");
+
+  s.hub->NameStore = world.CreateObject("NameStore")->AddComponent<engine::Text>();
+  s.hub->CashValue = world.CreateObject("CashValue")->AddComponent<engine::Text>();
+  s.hub->StoreLevel = world.CreateObject("StoreLevel")->AddComponent<engine::Text>();
+  auto* fill = world.CreateObject("LevelValueFill")->AddComponent<engine::Image>();
+  fill->type = engine::ImageType::Filled;
+  s.hub->LevelValueFill = fill;
+  s.hub->BoxOne = world.CreateObject("BoxOne");
+  s.hub->BoxTwo = world.CreateObject("BoxTwo");
+
+  s.notificationParent = world.CreateObject("Notifications");
+  engine::GameObject* note =
+      world.CreateObject("NotificationPref", &s.notificationParent->transform());
+  note->transform().SetLocalScale(glm::vec3(0.5f));
+  world.CreateObject("Label", &note->transform())->AddComponent<engine::Text>();
+  note->SetActive(false);
+  s.hub->NotificationPref = note;
+
+  s.points->ListBigBox = MakePoints(world, "Big", bigPoints, 10);
+  s.points->ListSmallBox = MakePoints(world, "Small", smallPoints, 20);
+  s.points->ListInsideRoom = MakePoints(world, "Inside", 3, 30);
+  s.mods->BoxSmall = MakeBoxTemplate(world, "Interactive Box", slots, false);
+  s.mods->BoxLarg = MakeBoxTemplate(world, "BigBox", 0, true);
+
+  engine::GameObject* playerObject = world.CreateObject("Player");
+  s.player = playerObject->AddComponent<PlayerCharacter>();
+  engine::GameObject* eraser = world.CreateObject("Eraser", &playerObject->transform());
+  eraser->SetActive(false);
+  s.player->Eraser = &eraser->transform();
+  s.player->_ShoppingController = s.hub;
+  return s;
+}
+
+}  // namespace test
