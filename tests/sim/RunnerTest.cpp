@@ -157,12 +157,74 @@ TEST(Runner, NotificationsAreTheCopiesOfTheTemplateShown) {
             Outcome::Passed);
   // Shown once, counted once, though it stayed up for many frames.
   ASSERT_EQ(runner.notifications().size(), 1u);
+  EXPECT_EQ(runner.notifications()[0].text, "WELCOME");
+  EXPECT_EQ(Play(runner, "expect notification WELCOME").outcome, Outcome::Passed);
   EXPECT_NEAR(runner.notifications()[0].time, 0.3, 1.0 / 60 + 1e-6);
   runner.RecordNotification("HELLO");
   EXPECT_EQ(Play(runner, "expect notification HELLO").outcome, Outcome::Passed);
   RunResult result = Play(runner, "expect notification BYE");
   EXPECT_EQ(result.outcome, Outcome::Failed);
   EXPECT_NE(result.message.find("\"HELLO\""), std::string::npos);
+}
+
+TEST(Runner, PressTapsAButtonAsAPlayerWould) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "expect text Counter == 0\n"
+                 "press BuyButton\n"
+                 "press BuyButton\n"
+                 "expect text Counter == 2\n"
+                 "expect interactable BuyButton\n"
+                 "expect not-interactable LockedButton\n"
+                 "expect hidden GhostButton\n")  // under a transparent group
+                .outcome,
+            Outcome::Passed);
+  // A button a player cannot use does nothing, and a warning says why.
+  for (const char* name : {"LockedButton", "HiddenButton", "GhostButton"}) {
+    const size_t before = runner.logLines().size();
+    ASSERT_EQ(Play(runner, std::string("press ") + name).outcome, Outcome::Passed) << name;
+    ASSERT_EQ(runner.logLines().size(), before + 1) << name;
+    EXPECT_EQ(runner.logLines().back().level, engine::LogLevel::Warning) << name;
+    EXPECT_NE(runner.logLines().back().text.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(Play(runner, "expect text Counter == 2").outcome, Outcome::Passed);
+  EXPECT_EQ(Play(runner, "press NoSuchButton").message, "no object named \"NoSuchButton\"");
+  EXPECT_EQ(Play(runner, "expect text BuyButton == x").outcome, Outcome::Failed);
+  EXPECT_EQ(Play(runner, "expect interactable Counter").outcome, Outcome::Failed);
+}
+
+TEST(Runner, TypeAndSlideFireTheChangeEvents) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "type NameField \"Corner Shop\"\n"
+                 "expect text NameField == \"Corner Shop\"\n"
+                 "expect log \"name: Corner Shop\"\n"
+                 "slide Volume 0.25\n"
+                 "expect log \"volume: 0.25\"\n"
+                 "slide Volume 7\n"  // clamped to the slider's range
+                 "expect log \"volume: 1.0\"\n")
+                .outcome,
+            Outcome::Passed);
+  nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+  const nlohmann::json& sliders = state["ui"]["sliders"];
+  ASSERT_EQ(sliders.size(), 1u);
+  EXPECT_EQ(sliders[0]["value"], 1.0);
+  EXPECT_EQ(state["ui"]["inputFields"][0]["text"], "Corner Shop");
+  EXPECT_EQ(Play(runner, "type Volume x").outcome, Outcome::Failed);
+  EXPECT_EQ(Play(runner, "slide NameField 1").outcome, Outcome::Failed);
+}
+
+TEST(Runner, AxesAreHeldUntilSetAgain) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "scene MainShopScene\naxis Vertical 1\nframes 3").outcome,
+            Outcome::Passed);
+  nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+  EXPECT_EQ(state["axes"]["Vertical"], 1.0);
+  Play(runner, "axis Vertical 0");
+  state = nlohmann::json::parse(runner.StateJson());
+  EXPECT_EQ(state["axes"]["Vertical"], 0.0);
 }
 
 TEST(Runner, SameSeedSameRun) {

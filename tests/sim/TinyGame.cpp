@@ -5,6 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace aisle::sim::test {
 namespace {
@@ -30,6 +38,7 @@ class Hub : public engine::Behaviour<Hub> {
     co_await engine::WaitSeconds(0.3f);
     engine::GameObject* pref = NotificationPref.get();
     engine::GameObject* copy = world().Instantiate(*pref, pref->transform().parent());
+    copy->GetComponentInChildren<engine::Text>(true)->text = "WELCOME";
     copy->SetActive(true);
     world().Destroy(copy, 1.0f);
   }
@@ -46,6 +55,60 @@ class Wanderer : public engine::Behaviour<Wanderer> {
   }
 };
 
+// Counts the taps on its button into its text; says what the field and the
+// slider were set to.
+class Till : public engine::Behaviour<Till> {
+ public:
+  engine::Ref<engine::Button> buy;
+  engine::Ref<engine::Text> counter;
+  engine::Ref<engine::InputField> name;
+  engine::Ref<engine::Slider> volume;
+
+  void Awake() override {
+    buy->AddListener([this] { counter->text = std::to_string(++taps_); });
+    name->onValueChanged.AddListener([](const std::string& t) { engine::Log("name: " + t); });
+    volume->onValueChanged.AddListener(
+        [](float v) { engine::Log("volume: " + std::to_string(v)); });
+  }
+
+ private:
+  int taps_ = 0;
+};
+
+engine::GameObject* Element(engine::World& w, const char* name, engine::Transform& parent,
+                            glm::vec2 at) {
+  engine::GameObject* o = w.CreateObject(name, &parent);
+  auto* rect = o->AddComponent<engine::RectTransform>();
+  rect->anchoredPosition = at;
+  rect->sizeDelta = {160, 60};
+  o->AddComponent<engine::Image>();
+  return o;
+}
+
+void BuildHud(engine::World& w, engine::Transform& canvas, Till& till) {
+  engine::GameObject* buy = Element(w, "BuyButton", canvas, {-600, 300});
+  till.buy = buy->AddComponent<engine::Button>();
+  engine::GameObject* locked = Element(w, "LockedButton", canvas, {-300, 300});
+  locked->AddComponent<engine::Button>()->interactable = false;
+  Element(w, "HiddenButton", canvas, {0, 300})->AddComponent<engine::Button>();
+  w.Find("HiddenButton")->SetActive(false);
+
+  engine::GameObject* panel = w.CreateObject("Panel", &canvas);
+  panel->AddComponent<engine::RectTransform>()->sizeDelta = {1920, 1080};
+  panel->AddComponent<engine::CanvasGroup>()->alpha = 0;
+  Element(w, "GhostButton", panel->transform(), {300, 300})->AddComponent<engine::Button>();
+
+  engine::GameObject* counter = w.CreateObject("Counter", &canvas);
+  counter->AddComponent<engine::RectTransform>()->anchoredPosition = {-600, 0};
+  till.counter = counter->AddComponent<engine::Text>();
+  till.counter->text = "0";
+
+  engine::GameObject* field = Element(w, "NameField", canvas, {-600, -300});
+  till.name = field->AddComponent<engine::InputField>();
+  engine::GameObject* slider = Element(w, "Volume", canvas, {0, -300});
+  till.volume = slider->AddComponent<engine::Slider>();
+}
+
 }  // namespace
 
 // Customers are recognised by the name of their component.
@@ -57,39 +120,45 @@ void InstallTinyGame(engine::World& world) {
                       w.CreateObject("Splash")->AddComponent<SaysOnAwake>("first scene awake");
                     }});
   scenes.push_back({"LoadingScene", [](engine::World& w) { w.CreateObject("Loading"); }});
-  scenes.push_back({"MainShopScene", [](engine::World& w) {
-                      engine::GameObject* player = w.CreateObject("Player");
-                      player->transform().SetPosition({0, 1, 0});
-                      engine::GameObject* camera =
-                          w.CreateObject("PlayerCamera", &player->transform());
-                      camera->transform().SetLocalPosition({0, 0.6f, 0});
+  scenes.push_back(
+      {"MainShopScene", [](engine::World& w) {
+         engine::GameObject* player = w.CreateObject("Player");
+         player->transform().SetPosition({0, 1, 0});
+         engine::GameObject* camera = w.CreateObject("PlayerCamera", &player->transform());
+         camera->transform().SetLocalPosition({0, 0.6f, 0});
 
-                      for (glm::vec3 at : {glm::vec3(4, 0, 0), glm::vec3(0, 0, -10)}) {
-                        engine::GameObject* box = w.CreateObject("Box");
-                        box->SetLayer(6);
-                        box->transform().SetPosition(at);
-                      }
-                      engine::GameObject* rack = w.CreateObject("Rack");
-                      rack->transform().SetPosition({0, 0, 5});
-                      rack->transform().SetEulerAngles({0, -90, 0});
+         for (glm::vec3 at : {glm::vec3(4, 0, 0), glm::vec3(0, 0, -10)}) {
+           engine::GameObject* box = w.CreateObject("Box");
+           box->SetLayer(6);
+           box->transform().SetPosition(at);
+         }
+         engine::GameObject* rack = w.CreateObject("Rack");
+         rack->transform().SetPosition({0, 0, 5});
+         rack->transform().SetEulerAngles({0, -90, 0});
 
-                      engine::GameObject* parent = w.CreateObject("Parent");
-                      w.CreateObject("HiddenChild", &parent->transform());
-                      parent->SetActive(false);
+         engine::GameObject* parent = w.CreateObject("Parent");
+         w.CreateObject("HiddenChild", &parent->transform());
+         parent->SetActive(false);
 
-                      engine::GameObject* canvas = w.CreateObject("Canvas");
-                      engine::GameObject* pref =
-                          w.CreateObject("NotificationPref", &canvas->transform());
-                      pref->SetActive(false);
-                      engine::GameObject* hub = w.CreateObject("Hub");
-                      hub->AddComponent<Hub>()->NotificationPref = pref;
-                      hub->AddComponent<SaysOnAwake>("store awake");
+         engine::GameObject* canvas = w.CreateObject("Canvas");
+         canvas->AddComponent<engine::RectTransform>();
+         canvas->AddComponent<engine::Canvas>();
+         engine::GameObject* pref = w.CreateObject("NotificationPref", &canvas->transform());
+         pref->AddComponent<engine::RectTransform>();
+         engine::GameObject* message = w.CreateObject("Message", &pref->transform());
+         message->AddComponent<engine::RectTransform>();
+         message->AddComponent<engine::Text>();
+         pref->SetActive(false);
+         BuildHud(w, canvas->transform(), *w.CreateObject("Till")->AddComponent<Till>());
+         engine::GameObject* hub = w.CreateObject("Hub");
+         hub->AddComponent<Hub>()->NotificationPref = pref;
+         hub->AddComponent<SaysOnAwake>("store awake");
 
-                      w.CreateObject("Shopper")->AddComponent<NPC>();
-                      engine::GameObject* wanderer = w.CreateObject("Wanderer");
-                      wanderer->SetLayer(11);
-                      wanderer->AddComponent<Wanderer>();
-                    }});
+         w.CreateObject("Shopper")->AddComponent<NPC>();
+         engine::GameObject* wanderer = w.CreateObject("Wanderer");
+         wanderer->SetLayer(11);
+         wanderer->AddComponent<Wanderer>();
+       }});
   world.scenes().SetBuildList(std::move(scenes));
 }
 

@@ -263,13 +263,14 @@ CommandResult Runner::Execute(const Command& c) {
       float best = 0;
       const glm::vec3 eye = Subsystems::Camera(*player).transform().position();
       for (engine::GameObject* object : world_->FindAll(c.name)) {
+        // Its own body is never in view.
+        if (object->transform().IsChildOf(player->transform())) continue;
         const float d = glm::length(Subsystems::Centre(*object) - eye);
         if (!nearest || d < best) {
           nearest = object;
           best = d;
         }
       }
-      if (c.name == "Player") nearest = player;
       if (!nearest) return Fail("no active object named " + Quoted(c.name));
       return AimAt(*nearest);
     }

@@ -9,14 +9,12 @@
 
 namespace aisle::sim {
 
-namespace {
-
-// Floats widened to double print their binary noise (0.1 as 0.10000000149);
-// six decimals keep every figure a script can compare.
 double Rounded(double value) {
   const double r = std::round(value * 1e6) / 1e6;
   return r == 0 ? 0 : r;  // no "-0"
 }
+
+namespace {
 
 nlohmann::ordered_json Vector(const glm::vec3& v) {
   return {Rounded(v.x), Rounded(v.y), Rounded(v.z)};

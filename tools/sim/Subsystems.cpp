@@ -1,16 +1,62 @@
 #include "tools/sim/Subsystems.h"
 
+#include <glm/common.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace aisle::sim {
 
 namespace {
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 CommandResult NotAvailable(std::string_view what) {
   return {Outcome::Unrunnable, std::string(what) + " is not available yet in this build"};
+}
+
+CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
+
+// The component on the first object of that name that has one, shown ones first.
+template <class T>
+T* FindNamed(const engine::World& world, std::string_view name) {
+  T* hidden = nullptr;
+  for (engine::GameObject* object : world.FindAll(name, true)) {
+    T* component = object->GetComponent<T>();
+    if (!component) continue;
+    if (object->activeInHierarchy()) return component;
+    if (!hidden) hidden = component;
+  }
+  return hidden;
+}
+
+// A player can only operate what is shown and interactable; say why not.
+bool Operable(const engine::Selectable& element, std::string_view verb, std::string_view name) {
+  const engine::GameObject& object = element.gameObject();
+  std::string why;
+  if (!Subsystems::Shown(object)) {
+    why = "it is hidden";
+  } else if (!element.IsInteractable()) {
+    why = "it is not interactable";
+  } else {
+    return true;
+  }
+  engine::LogWarning(std::string(verb) + " " + Quoted(name) + " did nothing: " + why);
+  return false;
 }
 
 }  // namespace
@@ -31,18 +77,31 @@ void Subsystems::WorldReady() {}
 
 void Subsystems::Flush() {}
 
-CommandResult Subsystems::Press(engine::GameObject& /*button*/) { return NotAvailable("the UI"); }
-
-CommandResult Subsystems::Type(std::string_view /*name*/, const std::string& /*text*/) {
-  return NotAvailable("the UI");
+CommandResult Subsystems::Press(engine::GameObject& button) {
+  engine::ClickOutcome outcome = engine::UISystem::Of(state_->world).Click(button);
+  if (!outcome.clicked()) {
+    engine::LogWarning("press " + Quoted(button.name()) + " did nothing: " + outcome.message);
+  }
+  return {};
 }
 
-CommandResult Subsystems::Slide(std::string_view /*name*/, float /*value*/) {
-  return NotAvailable("the UI");
+CommandResult Subsystems::Type(std::string_view name, const std::string& text) {
+  engine::InputField* field = FindNamed<engine::InputField>(state_->world, name);
+  if (!field) return Fail("no input field named " + Quoted(name));
+  if (Operable(*field, "type", name)) field->SetText(text);
+  return {};
 }
 
-CommandResult Subsystems::SetAxis(std::string_view /*name*/, float /*value*/) {
-  return NotAvailable("input");
+CommandResult Subsystems::Slide(std::string_view name, float value) {
+  engine::Slider* slider = FindNamed<engine::Slider>(state_->world, name);
+  if (!slider) return Fail("no slider named " + Quoted(name));
+  if (Operable(*slider, "slide", name)) slider->SetValue(value);
+  return {};
+}
+
+CommandResult Subsystems::SetAxis(std::string_view name, float value) {
+  state_->world.GetOrAddSystem<engine::Input>().SetAxis(name, value);
+  return {};
 }
 
 CommandResult Subsystems::KvSet(const Command& /*command*/) {
@@ -53,38 +112,96 @@ CommandResult Subsystems::ExpectKv(const Command& /*command*/) {
   return NotAvailable("the key-value store");
 }
 
-CommandResult Subsystems::NoText(std::string_view /*name*/) const { return NotAvailable("the UI"); }
-
-CommandResult Subsystems::NoButton(std::string_view /*name*/) const {
-  return NotAvailable("the UI");
+CommandResult Subsystems::NoText(std::string_view name) const {
+  return Fail("the object " + Quoted(name) + " has no UI text or input field");
 }
 
-std::optional<std::string> Subsystems::TextOf(const engine::GameObject& /*object*/) {
+CommandResult Subsystems::NoButton(std::string_view name) const {
+  return Fail("the object " + Quoted(name) + " has no button");
+}
+
+std::optional<std::string> Subsystems::TextOf(const engine::GameObject& object) {
+  if (auto* field = object.GetComponent<engine::InputField>()) return field->text();
+  if (auto* text = object.GetComponent<engine::Text>()) return text->text;
   return std::nullopt;
 }
 
-std::optional<std::string> Subsystems::FirstText(const engine::GameObject& /*object*/) {
+std::optional<std::string> Subsystems::FirstText(const engine::GameObject& object) {
+  if (auto* text = object.GetComponentInChildren<engine::Text>(true)) return text->text;
   return std::nullopt;
 }
 
-std::optional<bool> Subsystems::Interactable(const engine::GameObject& /*object*/) {
+std::optional<bool> Subsystems::Interactable(const engine::GameObject& object) {
+  if (auto* selectable = object.GetComponent<engine::Selectable>()) {
+    return selectable->IsInteractable();
+  }
   return std::nullopt;
 }
 
-bool Subsystems::Shown(const engine::GameObject& object) { return object.activeInHierarchy(); }
+bool Subsystems::Shown(const engine::GameObject& object) {
+  if (!object.activeInHierarchy()) return false;
+  // A canvas group at alpha 0 hides everything under it, up to a group that
+  // ignores its parents.
+  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+    const engine::CanvasGroup* group = t->gameObject().GetComponent<engine::CanvasGroup>();
+    if (!group || !group->enabled()) continue;
+    if (group->alpha <= 0) return false;
+    if (group->ignoreParentGroups) break;
+  }
+  return true;
+}
 
 engine::GameObject& Subsystems::Camera(engine::GameObject& player) {
+  for (engine::Transform* child : player.transform().children()) {
+    if (child->gameObject().GetComponentInChildren<engine::Camera>(true)) {
+      return child->gameObject();
+    }
+  }
   const auto& children = player.transform().children();
   if (!children.empty()) return children.front()->gameObject();
   return player;
 }
 
 glm::vec3 Subsystems::Centre(const engine::GameObject& object) {
+  // The aiming ray hits solid colliders, so their middle is what a player aims at.
+  std::optional<engine::Bounds> solid;
+  for (const engine::Collider* collider : object.GetComponentsInChildren<engine::Collider>()) {
+    if (!collider->enabled() || collider->isTrigger) continue;
+    if (solid) {
+      solid->Encapsulate(collider->bounds());
+    } else {
+      solid = collider->bounds();
+    }
+  }
+  if (solid) return solid->center;
+  // Else the middle of the box around every mesh it draws.
+  glm::vec3 low(std::numeric_limits<float>::max());
+  glm::vec3 high(std::numeric_limits<float>::lowest());
+  bool any = false;
+  for (const engine::MeshRenderer* renderer :
+       object.GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    const engine::Transform& t = renderer->transform();
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                           (corner & 4) ? 0.5f : -0.5f);
+      const glm::vec3 p = t.TransformPoint(renderer->center + renderer->size * sign);
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    any = true;
+  }
+  if (any) return (low + high) * 0.5f;
   return object.transform().position();
 }
 
 void Subsystems::PlaceDirectly(engine::GameObject& object, const glm::vec3& position) {
+  // A live mover would sweep there and stop at the first wall.
+  engine::CharacterController* mover = object.GetComponent<engine::CharacterController>();
+  const bool wasEnabled = mover && mover->enabled();
+  if (wasEnabled) mover->SetEnabled(false);
   object.transform().SetPosition(position);
+  if (wasEnabled) mover->SetEnabled(true);
 }
 
 void Subsystems::AddStore(nlohmann::ordered_json& state) const {
@@ -92,10 +209,46 @@ void Subsystems::AddStore(nlohmann::ordered_json& state) const {
 }
 
 void Subsystems::AddUi(nlohmann::ordered_json& state) const {
-  state["ui"] = {{"texts", nlohmann::ordered_json::array()},
-                 {"buttons", nlohmann::ordered_json::array()},
-                 {"inputFields", nlohmann::ordered_json::array()},
-                 {"sliders", nlohmann::ordered_json::array()}};
+  using Json = nlohmann::ordered_json;
+  Json texts = Json::array();
+  Json buttons = Json::array();
+  Json fields = Json::array();
+  Json sliders = Json::array();
+  for (const engine::GameObject* object : state_->world.objects()) {
+    if (!object) continue;
+    const bool shown = Shown(*object);
+    if (auto* text = object->GetComponent<engine::Text>()) {
+      texts.push_back({{"name", object->name()}, {"shown", shown}, {"text", text->text}});
+    }
+    if (auto* button = object->GetComponent<engine::Button>()) {
+      buttons.push_back(
+          {{"name", object->name()}, {"shown", shown}, {"interactable", button->IsInteractable()}});
+    }
+    if (auto* field = object->GetComponent<engine::InputField>()) {
+      fields.push_back({{"name", object->name()},
+                        {"shown", shown},
+                        {"interactable", field->IsInteractable()},
+                        {"text", field->text()}});
+    }
+    if (auto* slider = object->GetComponent<engine::Slider>()) {
+      sliders.push_back({{"name", object->name()},
+                         {"shown", shown},
+                         {"interactable", slider->IsInteractable()},
+                         {"value", Rounded(slider->value())},
+                         {"min", Rounded(slider->minValue())},
+                         {"max", Rounded(slider->maxValue())}});
+    }
+  }
+  state["ui"] = {{"texts", std::move(texts)},
+                 {"buttons", std::move(buttons)},
+                 {"inputFields", std::move(fields)},
+                 {"sliders", std::move(sliders)}};
+
+  Json axes = Json::object();
+  if (auto* input = state_->world.GetSystem<engine::Input>()) {
+    for (const std::string& name : input->axisNames()) axes[name] = Rounded(input->GetAxis(name));
+  }
+  state["axes"] = std::move(axes);
 }
 
 }  // namespace aisle::sim

@@ -23,6 +23,10 @@ namespace aisle::sim {
 bool CompareNumbers(double actual, CompareOp op, double expected);
 bool CompareTexts(const std::string& actual, CompareOp op, const std::string& expected);
 
+// Floats widened to double print their binary noise (0.1 as 0.10000000149);
+// the state rounds to six decimals, enough for every comparison a script makes.
+double Rounded(double value);
+
 // The game's own systems, templates and scenes.
 void InstallGame(engine::World& world);
 
