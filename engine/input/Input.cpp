@@ -14,7 +14,12 @@ float Stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 Input::Input(World&) {}
 
-Input& Input::Current() { return World::Current()->GetOrAddSystem<Input>(); }
+Input& Input::Current() {
+  if (World* world = World::Current()) return world->GetOrAddSystem<Input>();
+  // No world yet (a tool's start-up): a stand-in that reads every axis as 0.
+  static Input standIn;
+  return standIn;
+}
 
 float Input::GetAxis(std::string_view name) const {
   auto it = axes_.find(name);

@@ -65,6 +65,7 @@ class Input final : public System {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  Input() = default;  // the stand-in when no world exists
   Axis& AxisFor(std::string_view name);
 
   std::unordered_map<std::string, Axis, NameHash, std::equal_to<>> axes_;

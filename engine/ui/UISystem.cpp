@@ -396,6 +396,11 @@ ClickOutcome UISystem::CheckClick(const GameObject& object) {
   if (rect.empty()) return fail(ClickResult::OffScreen, "has no size on screen");
   if (!UIRect{{0, 0}, screenSize_}.Contains(c))
     return fail(ClickResult::OffScreen, "has its centre off the screen");
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+    const GameObject& o = t->gameObject();
+    if (Masks(o) && !ScreenRectOf(o).Contains(c))
+      return fail(ClickResult::OffScreen, "is out of view of " + Quoted(o));
+  }
   GameObject* hit = Raycast(c);
   if (!hit) return fail(ClickResult::NoTouchArea, "takes no touches at its centre");
   if (!IsUnder(*hit, object)) return fail(ClickResult::Covered, "is covered by " + Quoted(*hit));
@@ -463,6 +468,12 @@ const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
 }
 
 void UISystem::LateUpdate(float) { ApplyLayouts(); }
+
+// The old scene's elements are going: forget presses and focus quietly.
+void UISystem::SceneUnloading() {
+  pointers_.clear();
+  focused_ = nullptr;
+}
 
 void UISystem::ApplicationPaused(bool paused) {
   if (paused) CancelPointers();

@@ -116,6 +116,7 @@ class UISystem final : public System {
 
   void LateUpdate(float dt) override;
   void ApplicationPaused(bool paused) override;
+  void SceneUnloading() override;
 
  private:
   struct Pointer {
