@@ -240,6 +240,65 @@ TEST(Runner, SameSeedSameRun) {
   EXPECT_NE(run(7), run(8));
 }
 
+TEST(Runner, StoredValuesCompareByTheirKind) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "kv set int CashValue 250\n"
+                 "kv set float LookXValue 0.1\n"
+                 "kv set text ShopName \"Corner Shop\"\n"
+                 "kv set text Price 100\n"
+                 "expect kv CashValue == 250\n"
+                 "expect kv CashValue > 249.5\n"
+                 "expect kv LookXValue == 0.1\n"  // a float, within 1e-4
+                 "expect kv ShopName == \"Corner Shop\"\n"
+                 "expect kv Price > 99\n"      // two numbers as text order as numbers
+                 "expect kv Price != 100.0\n"  // but equal texts are equal letters
+                 "kv set int CashValue -3\n"
+                 "expect kv CashValue < 0\n")
+                .outcome,
+            Outcome::Passed);
+  RunResult missing = Play(runner, "expect kv Level == 1");
+  EXPECT_EQ(missing.outcome, Outcome::Failed);
+  EXPECT_EQ(missing.message, "the key \"Level\" is not stored");
+  RunResult wrong = Play(runner, "expect kv CashValue == lots");
+  EXPECT_EQ(wrong.outcome, Outcome::Unrunnable);
+  RunResult seen = Play(runner, "expect kv CashValue >= 0");
+  EXPECT_EQ(seen.message, "the int -3");
+
+  nlohmann::json state = nlohmann::json::parse(runner.StateJson());
+  EXPECT_EQ(state["store"]["CashValue"], (nlohmann::json{{"kind", "int"}, {"value", -3}}));
+  EXPECT_EQ(state["store"]["LookXValue"]["value"], 0.1);
+  EXPECT_EQ(state["store"]["ShopName"]["kind"], "text");
+}
+
+TEST(Runner, RestartReadsTheSaveBackFromDisk) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "aisle-sim-test-restart";
+  std::filesystem::remove_all(folder);
+  {
+    RunnerOptions options = TinyOptions();
+    options.dataDir = folder;
+    Runner runner(options);
+    ASSERT_EQ(Play(runner,
+                   "scene MainShopScene\n"
+                   "kv set int CashValue 75\n"
+                   "restart\n"
+                   "expect kv CashValue == 75\n"
+                   "kv set text ShopName Later\n")
+                  .outcome,
+              Outcome::Passed);
+  }
+  // What was written before the runner ended is saved too.
+  {
+    RunnerOptions options = TinyOptions();
+    options.dataDir = folder;
+    Runner runner(options);
+    EXPECT_EQ(Play(runner, "expect kv ShopName == Later\nexpect kv CashValue == 75").outcome,
+              Outcome::Passed);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Runner, RestartBuildsTheStoreSceneInANewWorld) {
   Runner runner(TinyOptions());
   ASSERT_EQ(Play(runner, "scene MainShopScene\nteleport 3 3 3\nframes 5").outcome, Outcome::Passed);

@@ -1,8 +1,10 @@
 #include "tools/sim/Subsystems.h"
 
+#include <cstdio>
 #include <glm/common.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -25,8 +28,10 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-CommandResult NotAvailable(std::string_view what) {
-  return {Outcome::Unrunnable, std::string(what) + " is not available yet in this build"};
+std::string FormatNumber(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
 }
 
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
@@ -65,17 +70,27 @@ void InstallGame(engine::World& /*world*/) {}
 
 struct Subsystems::State {
   engine::World& world;
-  std::filesystem::path dataDir;
+  engine::KeyValueStore store;
 };
 
 Subsystems::Subsystems(engine::World& world, const std::filesystem::path& dataDir)
-    : state_(std::make_unique<State>(State{world, dataDir})) {}
+    : state_(std::make_unique<State>(world)) {
+  // Opened from disk for every world, so a restart reads back what was saved.
+  engine::StoreStatus status = state_->store.Open(dataDir);
+  if (!status) {
+    throw std::runtime_error("cannot open the save in " + dataDir.string() + ": " + status.message);
+  }
+}
 
+// The store's own destructor flushes what the game wrote while shutting down.
 Subsystems::~Subsystems() = default;
 
-void Subsystems::WorldReady() {}
+void Subsystems::WorldReady() { state_->store.MakeCurrent(); }
 
-void Subsystems::Flush() {}
+void Subsystems::Flush() {
+  engine::StoreStatus status = state_->store.Flush();
+  if (!status) engine::LogError("Saving failed: " + status.message);
+}
 
 CommandResult Subsystems::Press(engine::GameObject& button) {
   engine::ClickOutcome outcome = engine::UISystem::Of(state_->world).Click(button);
@@ -104,12 +119,35 @@ CommandResult Subsystems::SetAxis(std::string_view name, float value) {
   return {};
 }
 
-CommandResult Subsystems::KvSet(const Command& /*command*/) {
-  return NotAvailable("the key-value store");
+CommandResult Subsystems::KvSet(const Command& c) {
+  engine::KeyValueStore& store = state_->store;
+  switch (c.valueKind) {
+    case ValueKind::Text: store.SetString(c.name, c.text); break;
+    case ValueKind::Float: store.SetFloat(c.name, static_cast<float>(c.numbers[0])); break;
+    case ValueKind::Int: store.SetInt(c.name, static_cast<int32_t>(c.numbers[0])); break;
+  }
+  return {};
 }
 
-CommandResult Subsystems::ExpectKv(const Command& /*command*/) {
-  return NotAvailable("the key-value store");
+CommandResult Subsystems::ExpectKv(const Command& c) {
+  const engine::KeyValueStore& store = state_->store;
+  std::optional<engine::ValueKind> kind = store.KindOf(c.name);
+  if (!kind) return Fail("the key " + Quoted(c.name) + " is not stored");
+  if (*kind == engine::ValueKind::Text) {
+    const std::string value = store.GetString(c.name);
+    if (CompareTexts(value, c.op, c.text)) return {};
+    return Fail("the text " + Quoted(value));
+  }
+  std::optional<double> expected = ParseNumber(c.text);
+  const bool isInt = *kind == engine::ValueKind::Int;
+  if (!expected) {
+    return {Outcome::Unrunnable, "the key " + Quoted(c.name) + " holds " +
+                                     (isInt ? "an int" : "a float") + ", and " + Quoted(c.text) +
+                                     " is not a number"};
+  }
+  const double value = isInt ? store.GetInt(c.name) : store.GetFloat(c.name);
+  if (CompareNumbers(value, c.op, *expected)) return {};
+  return Fail(std::string(isInt ? "the int " : "the float ") + FormatNumber(value));
 }
 
 CommandResult Subsystems::NoText(std::string_view name) const {
@@ -205,7 +243,22 @@ void Subsystems::PlaceDirectly(engine::GameObject& object, const glm::vec3& posi
 }
 
 void Subsystems::AddStore(nlohmann::ordered_json& state) const {
-  state["store"] = nlohmann::ordered_json::object();
+  const engine::KeyValueStore& store = state_->store;
+  nlohmann::ordered_json entries = nlohmann::ordered_json::object();
+  for (const std::string& key : store.Keys()) {
+    switch (store.KindOf(key).value_or(engine::ValueKind::Text)) {
+      case engine::ValueKind::Text:
+        entries[key] = {{"kind", "text"}, {"value", store.GetString(key)}};
+        break;
+      case engine::ValueKind::Float:
+        entries[key] = {{"kind", "float"}, {"value", Rounded(store.GetFloat(key))}};
+        break;
+      case engine::ValueKind::Int:
+        entries[key] = {{"kind", "int"}, {"value", store.GetInt(key)}};
+        break;
+    }
+  }
+  state["store"] = std::move(entries);
 }
 
 void Subsystems::AddUi(nlohmann::ordered_json& state) const {
