@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/KeyValueStoreSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -85,7 +86,14 @@ Subsystems::Subsystems(engine::World& world, const std::filesystem::path& dataDi
 // The store's own destructor flushes what the game wrote while shutting down.
 Subsystems::~Subsystems() = default;
 
-void Subsystems::WorldReady() { state_->store.MakeCurrent(); }
+void Subsystems::WorldReady() {
+  state_->store.MakeCurrent();
+  // Saves a few seconds after a write, as in play; on game time, so that the
+  // flushes of a run do not depend on how fast the machine is.
+  engine::World& world = state_->world;
+  world.GetOrAddSystem<engine::KeyValueStoreSystem>().SetClock(
+      [&world] { return world.time().unscaledTime; });
+}
 
 void Subsystems::Flush() {
   engine::StoreStatus status = state_->store.Flush();
