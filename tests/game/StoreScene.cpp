@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/InputField.h"
 #include "game/player/ShopBox.h"
@@ -78,6 +79,9 @@ StoreScene BuildStoreScene(engine::World& world, int bigPoints, int smallPoints,
   s.music = musicObject->AddComponent<engine::AudioSource>();
   s.win = world.CreateObject("WinsoundNextLevel")->AddComponent<engine::AudioSource>();
   s.bg = world.CreateObject("BG")->AddComponent<engine::AudioSource>();
+  auto& audio = engine::AudioSystem::Of(world);
+  s.win->clip = audio.AddClip("win", 2);
+  s.bg->clip = audio.AddClip("music", 60, true);
 
   s.ui = hubObject->AddComponent<ShoppingUI>();
   hubObject->AddComponent<ShoppingData>();
