@@ -144,7 +144,7 @@ TEST(Runner, LogLinesCountFromTheStartOfTheScene) {
   EXPECT_EQ(Play(runner, "expect log \"store awake\"").outcome, Outcome::Passed);
 }
 
-TEST(Runner, NotificationsAreTheCopiesOfTheTemplateShown) {
+TEST(Runner, NotificationsAreThoseTheGameAnnounces) {
   Runner runner(TinyOptions());
   ASSERT_EQ(Play(runner,
                  "scene MainShopScene\n"
@@ -155,7 +155,6 @@ TEST(Runner, NotificationsAreTheCopiesOfTheTemplateShown) {
                  "wait 1\n")
                 .outcome,
             Outcome::Passed);
-  // Shown once, counted once, though it stayed up for many frames.
   ASSERT_EQ(runner.notifications().size(), 1u);
   EXPECT_EQ(runner.notifications()[0].text, "WELCOME");
   EXPECT_EQ(Play(runner, "expect notification WELCOME").outcome, Outcome::Passed);

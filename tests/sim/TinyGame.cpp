@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Notifications.h"
 
 namespace aisle::sim::test {
 namespace {
@@ -26,7 +27,8 @@ class SaysOnAwake : public engine::Behaviour<SaysOnAwake> {
   std::string line_;
 };
 
-// Shows a copy of its notification template 0.3 s after the start.
+// Shows a copy of its notification template 0.3 s after the start, as the
+// store hub does.
 class Hub : public engine::Behaviour<Hub> {
  public:
   engine::Ref<engine::GameObject> NotificationPref;
@@ -41,6 +43,7 @@ class Hub : public engine::Behaviour<Hub> {
     copy->GetComponentInChildren<engine::Text>(true)->text = "WELCOME";
     copy->SetActive(true);
     world().Destroy(copy, 1.0f);
+    ShoppingScripts::Helper::NotificationShown.Invoke("WELCOME");
   }
 };
 

@@ -13,13 +13,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/World.h"
+#include "game/core/Notifications.h"
 #include "tools/sim/Subsystems.h"
 
 namespace aisle::sim {
 
 namespace {
-
-Runner* gActive = nullptr;
 
 constexpr double kNumberTolerance = 1e-4;
 constexpr float kGotoDistance = 1.5f;
@@ -124,22 +123,21 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     }
     logLines_.push_back(std::move(record));
   });
-  gActive = this;
+  notificationListener_ = ShoppingScripts::Helper::NotificationShown.Add(
+      [this](const std::string& text) { RecordNotification(text); });
   CreateWorld();
 }
 
 Runner::~Runner() {
   DestroyWorld();
+  ShoppingScripts::Helper::NotificationShown.Remove(notificationListener_);
   engine::RemoveLogListener(logListener_);
   engine::SetLogToTerminal(true);
-  if (gActive == this) gActive = nullptr;
   if (ownsDataDir_) {
     std::error_code error;
     std::filesystem::remove_all(dataDir_, error);
   }
 }
-
-Runner* Runner::Active() { return gActive; }
 
 void Runner::CreateWorld() {
   world_ = std::make_unique<engine::World>();
@@ -167,7 +165,6 @@ void Runner::DestroyWorld() {
 void Runner::SceneStarted() {
   notifications_.clear();
   logLines_.clear();
-  seen_.clear();
 }
 
 void Runner::RecordNotification(std::string_view text) {
@@ -175,20 +172,7 @@ void Runner::RecordNotification(std::string_view text) {
   notifications_.push_back({std::string(text), time.time, time.frameCount});
 }
 
-void Runner::ScanNotifications() {
-  std::erase_if(seen_, [](const engine::Ref<engine::GameObject>& ref) { return !ref; });
-  for (engine::GameObject* object : world_->objects()) {
-    if (!object || !object->activeInHierarchy() || object->name() != options_.notificationName) {
-      continue;
-    }
-    if (std::find(seen_.begin(), seen_.end(), object) != seen_.end()) continue;
-    seen_.emplace_back(object);
-    RecordNotification(Subsystems::FirstText(*object).value_or(""));
-  }
-}
-
 void Runner::AfterFrame() {
-  ScanNotifications();
   if (options_.afterFrame) options_.afterFrame(*world_);
 }
 

@@ -37,9 +37,6 @@ struct RunnerOptions {
   std::function<void(engine::World&)> afterFrame;
   // Called for every world the runner makes, the first and each restart's.
   std::function<void(engine::World&)> worldCreated;
-  // Copies of the notification template keep its name; every active object
-  // of this name counts as a notification shown, its first UI text the message.
-  std::string notificationName = "NotificationPref";
   // Writes every log line to the terminal as it happens.
   bool echoLog = false;
 };
@@ -91,8 +88,8 @@ class Runner {
   engine::World& world() { return *world_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
-  // The hook for notification code that does not go through the template:
-  // counts `text` as shown now.
+  // Counts `text` as a notification shown now. The runner hears the game's
+  // own notifications (ShoppingScripts::Helper::NotificationShown) by itself.
   void RecordNotification(std::string_view text);
   const std::vector<NotificationRecord>& notifications() const { return notifications_; }
   const std::vector<LogRecord>& logLines() const { return logLines_; }
@@ -105,15 +102,11 @@ class Runner {
   // The state as JSON text.
   std::string StateJson() const;
 
-  // The runner a live notification hook reports to, or null.
-  static Runner* Active();
-
  private:
   void CreateWorld();
   void DestroyWorld();
   void SceneStarted();
   void AfterFrame();
-  void ScanNotifications();
 
   CommandResult Restart();
   CommandResult LoadScene(const Command& command, bool boot);
@@ -132,10 +125,9 @@ class Runner {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Subsystems> subsystems_;
   int logListener_ = 0;
-  int sceneListener_ = 0;
+  int notificationListener_ = 0;
   std::vector<NotificationRecord> notifications_;
   std::vector<LogRecord> logLines_;
-  std::vector<engine::Ref<engine::GameObject>> seen_;  // notifications already counted
 };
 
 }  // namespace aisle::sim

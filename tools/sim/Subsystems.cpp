@@ -172,11 +172,6 @@ std::optional<std::string> Subsystems::TextOf(const engine::GameObject& object) 
   return std::nullopt;
 }
 
-std::optional<std::string> Subsystems::FirstText(const engine::GameObject& object) {
-  if (auto* text = object.GetComponentInChildren<engine::Text>(true)) return text->text;
-  return std::nullopt;
-}
-
 std::optional<bool> Subsystems::Interactable(const engine::GameObject& object) {
   if (auto* selectable = object.GetComponent<engine::Selectable>()) {
     return selectable->IsInteractable();

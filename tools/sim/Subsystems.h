@@ -54,8 +54,6 @@ class Subsystems {
 
   // The text of a UI text or input field on the object, if it has one.
   static std::optional<std::string> TextOf(const engine::GameObject& object);
-  // The first UI text on the object or its children.
-  static std::optional<std::string> FirstText(const engine::GameObject& object);
   static std::optional<bool> Interactable(const engine::GameObject& object);
   // Active and not hidden by the UI.
   static bool Shown(const engine::GameObject& object);
