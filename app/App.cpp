@@ -1,0 +1,343 @@
+#include "app/App.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/DemoScene.h"
+#include "app/GameSetup.h"
+#include "app/InputBridge.h"
+#include "app/SceneRenderer.h"
+#include "app/Screenshot.h"
+#include "app/SoundDevice.h"
+#include "app/UiRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+
+namespace aisle::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A long hitch (a window drag, a breakpoint) plays as a slow frame, not a jump.
+constexpr float kMaxFrameSeconds = 0.1f;
+// Screenshots, scripts and benchmarks step like the headless runner does.
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+bool IsMobile() {
+  const char* platform = SDL_GetPlatform();
+  return std::string_view(platform) == "Android" || std::string_view(platform) == "iOS";
+}
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) { statsVisible_ = options_.showStats; }
+
+App::~App() {
+  // The world goes first: its components may still talk to the devices.
+  world_.reset();
+  sound_.reset();
+  ui_.reset();
+  scene_.reset();
+  if (imguiReady_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (sdlReady_) SDL_Quit();
+}
+
+int App::Run() {
+  if (!SetUpWorld()) return 2;
+  if (!OpenWindow()) return 2;
+  std::string error;
+  std::string scene = options_.scene;
+  if (options_.benchFrames > 0 && scene.empty()) scene = kBenchScene;
+  if (!StartScene(*world_, scene, options_, error)) {
+    std::fprintf(stderr, "aisle: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options_.screenshotPath.empty()) return RunScreenshot();
+  if (options_.benchFrames > 0) return RunBench();
+  if (!options_.scriptPath.empty()) return RunScript();
+  return RunInteractive();
+}
+
+bool App::OpenWindow() {
+  bool offline = !options_.screenshotPath.empty() || options_.benchFrames > 0;
+  Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_Init(systems) != 0) {
+    std::fprintf(stderr, "aisle: cannot start SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  sdlReady_ = true;
+  WindowSettings settings;
+  settings.width = options_.width;
+  settings.height = options_.height;
+  settings.fullscreen = options_.fullscreen;
+  settings.vsync = !offline;
+  if (!window_.Open("Aisle", settings)) {
+    std::fprintf(stderr, "aisle: %s\n", window_.error().c_str());
+    return false;
+  }
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the overlay is worth saving
+  io.LogFilename = nullptr;
+  ImGui_ImplSDL2_InitForOpenGL(window_.handle(), window_.glContext());
+  ImGui_ImplOpenGL3_Init(window_.glslVersionForImGui());
+  imguiReady_ = true;
+
+  std::string error;
+  ui_ = std::make_unique<UiRenderer>();
+  if (!ui_->Init(error)) {
+    std::fprintf(stderr, "aisle: %s\n", error.c_str());
+    return false;
+  }
+  scene_ = std::make_unique<SceneRenderer>();
+  if (!scene_->Init(window_.shaderHeader(), error)) {
+    std::fprintf(stderr, "aisle: %s\n", error.c_str());
+    return false;
+  }
+  input_ = std::make_unique<InputBridge>();
+  sound_ = std::make_unique<SoundDevice>();
+  if (options_.sound && !offline) {
+    if (!sound_->Open(error)) engine::LogWarning("No sound: " + error);
+  }
+  sound_->RegisterClips(*world_);
+  world_->onRender.Add([this] { Draw(); });
+  return true;
+}
+
+bool App::SetUpWorld() {
+  world_ = std::make_unique<engine::World>();
+  world_->MakeCurrent();
+  if (options_.seed) engine::Random::InitState(*options_.seed);
+  std::string error;
+  if (!InstallGameInto(*world_, options_, error)) {
+    std::fprintf(stderr, "aisle: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void App::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  world_->SetApplicationPaused(paused);
+  if (sound_) sound_->SetPaused(paused);
+}
+
+void App::HandleEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  switch (event.type) {
+    case SDL_QUIT: running_ = false; return;
+    case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); return;
+    case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (!(SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_MINIMIZED)) SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A phone that loses focus is leaving the game; a desktop window keeps playing.
+          if (IsMobile()) SetPaused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (IsMobile()) SetPaused(false);
+          break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F3 && !event.key.repeat) {
+        statsVisible_ = !statsVisible_;
+        return;
+      }
+      if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+        bool full = SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_.handle(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+      }
+      break;
+    default: break;
+  }
+  int w = 0, h = 0;
+  window_.DrawableSize(w, h);
+  input_->HandleEvent(event, *world_, w, h);
+}
+
+double App::Frame(float dt) {
+  auto start = Clock::now();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  int width = 0, height = 0;
+  window_.DrawableSize(width, height);
+  input_->BeginFrame(*world_, width, height);
+  world_->Step(dt);
+  sound_->Update(*world_);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  stats_.Add(seconds, drawCalls_);
+  return seconds;
+}
+
+void App::Draw() {
+  int width = 0, height = 0;
+  window_.DrawableSize(width, height);
+  if (options_.hud) {
+    ui_->BuildWorldCanvases(*world_, worldUi_, worldUiIndices_);
+  } else {
+    worldUi_.clear();
+    worldUiIndices_.clear();
+  }
+  drawCalls_ = scene_->Draw(*world_, width, height, worldUi_, worldUiIndices_, ui_->fontTexture());
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  if (options_.hud) {
+    ui_->Draw(*world_, list, width, height);
+    input_->DrawHints(*world_, *ui_, list, height);
+  }
+  if (statsVisible_) DrawOverlay();
+  ImGui::Render();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+  if (wantScreenshot_) {
+    wantScreenshot_ = false;
+    glFinish();
+    glReadBuffer(GL_BACK);
+    screenshotDone_ = WriteScreenshot(options_.screenshotPath, width, height, screenshotError_);
+  }
+}
+
+void App::DrawOverlay() {
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  if (ImGui::Begin("##frame", nullptr, flags)) {
+    ImGui::Text("frame %.2f ms (worst %.2f)", stats_.recentMeanMs(), stats_.recentWorstMs());
+    ImGui::Text("draw calls %d", stats_.lastDrawCalls());
+    ImGui::Text("objects %d  %s", world_->objectCount(), window_.vsync() ? "vsync" : "no vsync");
+    float samples[FrameStats::kWindow];
+    int count = stats_.recentCount();
+    for (int i = 0; i < count; ++i) samples[i] = stats_.recentMs(i);
+    ImGui::PlotLines("##ms", samples, count, 0, nullptr, 0.0f, 33.3f, ImVec2(220, 40));
+  }
+  ImGui::End();
+}
+
+int App::RunInteractive() {
+  auto last = Clock::now();
+  while (running_ && !world_->quitRequested()) {
+    SDL_Event event;
+    if (paused_) {
+      // Nothing runs while the app is in the background; sleep on the queue.
+      if (SDL_WaitEventTimeout(&event, 250)) HandleEvent(event);
+      last = Clock::now();
+      continue;
+    }
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (!running_) break;
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+    Frame(dt);
+    window_.Swap();
+    if (!window_.vsync()) {
+      // No vsync from the driver: hold to about 60 frames a second.
+      float spent = std::chrono::duration<float>(Clock::now() - now).count();
+      if (spent < kFixedFrame) SDL_Delay(static_cast<Uint32>((kFixedFrame - spent) * 1000.0f));
+    }
+  }
+  world_->Quit();
+  return 0;
+}
+
+int App::RunScreenshot() {
+  // Game time can stand still (a paused menu); give up after generous real frames.
+  const double at = options_.screenshotAt;
+  const int frameLimit = static_cast<int>(at / kFixedFrame) * 4 + 600;
+  int frames = 0;
+  while (running_ && !world_->quitRequested()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running_ = false;
+    }
+    bool last = world_->time().time + kFixedFrame * 0.5 >= at || ++frames >= frameLimit;
+    if (last && frames >= frameLimit) {
+      engine::LogWarning("Game time did not reach the screenshot time; taking it now.");
+    }
+    wantScreenshot_ = last;
+    Frame(kFixedFrame);
+    window_.Swap();
+    if (last) break;
+  }
+  world_->Quit();
+  if (!screenshotDone_) {
+    std::fprintf(stderr, "aisle: %s\n",
+                 screenshotError_.empty() ? "no screenshot was taken" : screenshotError_.c_str());
+    return 1;
+  }
+  int w = 0, h = 0;
+  window_.DrawableSize(w, h);
+  std::printf("screenshot: %s %dx%d at %.2f s, %d draw calls, %d ui elements\n",
+              options_.screenshotPath.c_str(), w, h, world_->time().time, drawCalls_,
+              ui_->elementsDrawn());
+  return 0;
+}
+
+int App::RunBench() {
+  // A few frames first so that start-up work and first uploads stay out of the figures.
+  for (int i = 0; i < 30; ++i) {
+    Frame(kFixedFrame);
+    window_.Swap();
+  }
+  stats_.Reset();
+  FrameStats withGpu;
+  for (int i = 0; i < options_.benchFrames && !world_->quitRequested(); ++i) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    auto start = Clock::now();
+    Frame(kFixedFrame);
+    glFinish();
+    withGpu.Add(std::chrono::duration<double>(Clock::now() - start).count(), drawCalls_);
+    window_.Swap();
+  }
+  std::printf("bench: %d frames, %d objects, %d mesh renderers\n", stats_.frames(),
+              world_->objectCount(), scene_->lastRendererCount());
+  std::printf("bench: cpu per frame mean %.3f ms, worst %.3f ms\n", stats_.meanMs(),
+              stats_.worstMs());
+  std::printf("bench: with rendering finished mean %.3f ms, worst %.3f ms\n", withGpu.meanMs(),
+              withGpu.worstMs());
+  std::printf("bench: draw calls per frame mean %.1f, most %d\n", stats_.meanDrawCalls(),
+              stats_.maxDrawCalls());
+  world_->Quit();
+  return 0;
+}
+
+int App::RunScript() {
+  std::fprintf(stderr, "aisle: --script needs the headless runner, which this build lacks\n");
+  return 2;
+}
+
+}  // namespace aisle::app

@@ -1,0 +1,74 @@
+#pragma once
+// The windowed game: opens the window, runs the world's frames, draws them,
+// feeds input and plays sound. Also the screenshot, benchmark and script
+// modes used for checking by eye and in CI.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FrameStats.h"
+#include "app/Options.h"
+#include "app/UiRenderer.h"
+#include "app/Window.h"
+
+union SDL_Event;
+
+namespace engine {
+class World;
+}
+
+namespace aisle::app {
+
+class SceneRenderer;
+class UiRenderer;
+class InputBridge;
+class SoundDevice;
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The process exit code: 0 done, 1 failed at run time, 2 bad set-up.
+  int Run();
+
+ private:
+  bool OpenWindow();
+  bool SetUpWorld();
+  void HandleEvent(const SDL_Event& event);
+  void SetPaused(bool paused);
+  // One world frame of dt seconds with its drawing; returns its CPU seconds.
+  double Frame(float dt);
+  void Draw();
+  void DrawOverlay();
+
+  int RunInteractive();
+  int RunScreenshot();
+  int RunBench();
+  int RunScript();
+
+  Options options_;
+  Window window_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<InputBridge> input_;
+  std::unique_ptr<SoundDevice> sound_;
+  FrameStats stats_;
+  std::vector<WorldUiVertex> worldUi_;
+  std::vector<unsigned int> worldUiIndices_;
+  bool sdlReady_ = false;
+  bool imguiReady_ = false;
+  bool statsVisible_ = false;
+  bool running_ = true;
+  bool paused_ = false;
+  bool wantScreenshot_ = false;
+  std::string screenshotError_;
+  bool screenshotDone_ = false;
+  int drawCalls_ = 0;
+};
+
+}  // namespace aisle::app

@@ -1,0 +1,485 @@
+#include "app/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/Meshes.h"
+#include "app/SceneCollector.h"
+#include "app/Shaders.h"
+
+namespace aisle::app {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowRadius = 16.0f;  // world units around the point the camera looks at
+
+// Palette of the sky and the light around the store.
+constexpr glm::vec3 kZenith(0.33f, 0.58f, 0.90f);
+constexpr glm::vec3 kHorizon(0.80f, 0.89f, 0.97f);
+constexpr glm::vec3 kGround(0.58f, 0.60f, 0.62f);
+
+MeshData MeshFor(Shape shape) {
+  switch (shape) {
+    case Shape::Box: return MakeBox();
+    case Shape::Cylinder: return MakeCylinder();
+    case Shape::Sphere: return MakeSphere();
+    case Shape::Capsule: return MakeCapsule();
+    case Shape::Quad: return MakeQuad();
+    case Shape::Plane: return MakePlane();
+  }
+  return MakeBox();
+}
+
+void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
+  glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v));
+}
+void SetMat4(const ShaderProgram& p, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+  for (Mesh& m : meshes_) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+  }
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (haloBuffer_) glDeleteBuffers(1, &haloBuffer_);
+  if (haloVao_) glDeleteVertexArrays(1, &haloVao_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (uiEbo_) glDeleteBuffers(1, &uiEbo_);
+}
+
+bool SceneRenderer::Init(const char* header, std::string& error) {
+  struct Build {
+    ShaderProgram& program;
+    const char* defines;
+    const char* vertex;
+    const char* fragment;
+    const char* name;
+  };
+  Build builds[] = {
+      {lit_, "", shaders::kMeshVertex, shaders::kLitFragment, "lit"},
+      {shadow_, "#define SHADOW_PASS 1", shaders::kMeshVertex, shaders::kDepthFragment, "shadow"},
+      {outline_, "#define OUTLINE_PASS 1", shaders::kMeshVertex, shaders::kFlatFragment, "outline"},
+      {sky_, "", shaders::kFullscreenVertex, shaders::kSkyFragment, "sky"},
+      {composite_, "", shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite"},
+      {halo_, "", shaders::kHaloVertex, shaders::kHaloFragment, "halo"},
+      {worldUi_, "", shaders::kWorldUiVertex, shaders::kWorldUiFragment, "world ui"},
+  };
+  for (Build& b : builds) {
+    if (!b.program.Build(header, b.defines, b.vertex, b.fragment, b.name)) {
+      error = b.program.error();
+      return false;
+    }
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  for (int i = 0; i < kShapeCount; ++i) BuildMesh(static_cast<Shape>(i));
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &haloVao_);
+  glGenBuffers(1, &haloBuffer_);
+  glBindVertexArray(haloVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, haloBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(HaloDraw), nullptr);
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(HaloDraw),
+                        reinterpret_cast<void*>(offsetof(HaloDraw, color)));
+  glVertexAttribDivisor(1, 1);
+  glBindVertexArray(0);
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiEbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(WorldUiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(WorldUiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(WorldUiVertex, color)));
+  glBindVertexArray(0);
+
+  if (!shadowTarget_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow)) {
+    error = "the driver cannot render shadow maps";
+    return false;
+  }
+  return true;
+}
+
+void SceneRenderer::BuildMesh(Shape shape) {
+  MeshData data = MeshFor(shape);
+  Mesh& m = meshes_[static_cast<size_t>(shape)];
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, cap)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4),
+               data.indices.data(), GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  for (GLuint loc = 3; loc <= 9; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::PointInstances(const Mesh& mesh, size_t firstInstance) {
+  // GL 3.3 and ES 3.0 have no base instance: point the attributes at the run instead.
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  const size_t base = firstInstance * sizeof(MeshInstance);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(
+        3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + i * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, size)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+}
+
+void SceneRenderer::DrawInstances(Shape shape, size_t first, size_t count) {
+  if (!count) return;
+  const Mesh& mesh = meshes_[static_cast<size_t>(shape)];
+  PointInstances(mesh, first);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(count));
+  ++drawCalls_;
+}
+
+void SceneRenderer::Upload() {
+  instances_.clear();
+  for (int s = 0; s < kShapeCount; ++s) {
+    opaqueFirst_[static_cast<size_t>(s)] = instances_.size();
+    const auto& list = frame_.opaque[static_cast<size_t>(s)];
+    instances_.insert(instances_.end(), list.begin(), list.end());
+  }
+  transparentFirst_ = instances_.size();
+  for (const TransparentDraw& t : frame_.transparent) instances_.push_back(t.instance);
+  outlineFirst_ = instances_.size();
+  for (const OutlineDraw& o : frame_.outlines) instances_.push_back(o.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  // Orphaning: the driver hands out fresh storage instead of waiting on last frame's.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+               instances_.data(), GL_STREAM_DRAW);
+}
+
+int SceneRenderer::Draw(engine::World& world, int width, int height,
+                        const std::vector<WorldUiVertex>& worldUi,
+                        const std::vector<unsigned int>& worldUiIndices, GLuint atlas) {
+  drawCalls_ = 0;
+  CollectFrame(world, {width, height}, frame_);
+  const glm::ivec2 size = frame_.renderSize;
+  if (!sceneTarget_.Ensure(size.x, size.y, Framebuffer::Kind::Color)) return 0;
+
+  if (frame_.camera.valid) {
+    viewProj_ = frame_.camera.projection * frame_.camera.view;
+  } else {
+    // Nothing to look through: a level view of the sky.
+    glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(60.0f), float(size.x) / float(size.y), 0.3f, 1000.0f);
+    viewProj_ = projection;
+  }
+  Upload();
+
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // left-handed world, faces wound outward
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+
+  DrawShadows();
+
+  sceneTarget_.Bind();
+  glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
+  glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  DrawSky();
+  if (frame_.camera.valid) {
+    DrawOpaque();
+    DrawWorldUi(worldUi, worldUiIndices, atlas);
+    DrawOutlines(float(size.x) / float(std::max(width, 1)));
+    DrawTransparent();
+    DrawHalos();
+  }
+  Composite(width, height);
+  glBindVertexArray(0);
+  return drawCalls_;
+}
+
+void SceneRenderer::DrawShadows() {
+  shadowsDrawn_ = false;
+  if (!frame_.camera.valid || !frame_.sunShadows) return;
+  glm::vec3 toSun = -glm::normalize(frame_.sunDirection);
+  if (toSun.y < 0.05f) return;  // a sun below the horizon lights nothing
+
+  // Centre the map a little ahead of the camera, on the floor it looks at.
+  glm::vec3 forward = frame_.camera.rotation * glm::vec3(0, 0, 1);
+  forward.y = 0;
+  if (glm::dot(forward, forward) > 1e-6f) forward = glm::normalize(forward);
+  glm::vec3 center = frame_.camera.position + forward * (kShadowRadius * 0.5f);
+  center.y = 0;
+  glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(center + toSun * 60.0f, center, up);
+  // Snap to whole texels so the edges do not crawl as the camera moves.
+  float texel = 2 * kShadowRadius / kShadowMapSize;
+  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  glm::vec2 snapped = glm::round(glm::vec2(origin) / texel) * texel;
+  view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
+  glm::mat4 projection =
+      glm::orthoLH_NO(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 1.0f, 140.0f);
+  shadowViewProj_ = projection * view;
+
+  shadowTarget_.Bind();
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // thin shelves and quads cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow_.Use();
+  SetMat4(shadow_, "uShadowViewProj", shadowViewProj_);
+  for (int s = 0; s < kShapeCount; ++s) {
+    DrawInstances(static_cast<Shape>(s), opaqueFirst_[static_cast<size_t>(s)],
+                  frame_.opaque[static_cast<size_t>(s)].size());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  shadowsDrawn_ = true;
+}
+
+void SceneRenderer::DrawSky() {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky_.Use();
+  SetMat4(sky_, "uInvViewProj", glm::inverse(viewProj_));
+  SetVec3(sky_, "uCameraPos", frame_.camera.position);
+  SetVec3(sky_, "uToSun", -glm::normalize(frame_.sunDirection));
+  SetVec3(sky_, "uZenith", kZenith);
+  SetVec3(sky_, "uHorizon", kHorizon);
+  SetVec3(sky_, "uGround", kGround);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::SetLitUniforms() {
+  lit_.Use();
+  SetMat4(lit_, "uViewProj", viewProj_);
+  SetMat4(lit_, "uShadowViewProj", shadowViewProj_);
+  SetVec3(lit_, "uCameraPos", frame_.camera.position);
+  SetVec3(lit_, "uToSun", -glm::normalize(frame_.sunDirection));
+  SetVec3(lit_, "uSunColor", frame_.sunColor);
+  glUniform1f(lit_.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+  SetVec3(lit_, "uSkyAmbient", frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f);
+  SetVec3(lit_, "uGroundAmbient", frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f));
+  GLint count = static_cast<GLint>(frame_.pointLights.size());
+  glUniform1i(lit_.Uniform("uLightCount"), count);
+  glm::vec4 positions[FrameScene::kMaxPointLights];
+  glm::vec4 colors[FrameScene::kMaxPointLights];
+  for (GLint i = 0; i < count; ++i) {
+    const PointLightDraw& l = frame_.pointLights[static_cast<size_t>(i)];
+    positions[i] = glm::vec4(l.position, l.range);
+    colors[i] = glm::vec4(l.color, 1);
+  }
+  if (count) {
+    glUniform4fv(lit_.Uniform("uLightPos"), count, glm::value_ptr(positions[0]));
+    glUniform4fv(lit_.Uniform("uLightColor"), count, glm::value_ptr(colors[0]));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
+  glUniform1i(lit_.Uniform("uShadowMap"), 0);
+  glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+  SetVec3(lit_, "uFogColor", kHorizon);
+  glUniform1f(lit_.Uniform("uFogDensity"), 0.012f);
+}
+
+void SceneRenderer::DrawOpaque() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  SetLitUniforms();
+  for (int s = 0; s < kShapeCount; ++s) {
+    auto shape = static_cast<Shape>(s);
+    // Flat shapes are seen from both sides (signs, labels, floor tiles).
+    bool flat = shape == Shape::Quad || shape == Shape::Plane;
+    if (flat) glDisable(GL_CULL_FACE);
+    DrawInstances(shape, opaqueFirst_[static_cast<size_t>(s)],
+                  frame_.opaque[static_cast<size_t>(s)].size());
+    if (flat) glEnable(GL_CULL_FACE);
+  }
+}
+
+void SceneRenderer::DrawOutlines(float pixelScale) {
+  if (frame_.outlines.empty()) return;
+  glEnable(GL_STENCIL_TEST);
+  glDepthMask(GL_FALSE);
+  outline_.Use();
+  SetMat4(outline_, "uViewProj", viewProj_);
+  glUniform2f(outline_.Uniform("uViewport"), float(sceneTarget_.width()),
+              float(sceneTarget_.height()));
+  glUniform1f(outline_.Uniform("uOutlineScale"), pixelScale);
+  for (size_t i = 0; i < frame_.outlines.size(); ++i) {
+    const OutlineDraw& o = frame_.outlines[i];
+    const size_t at = outlineFirst_ + i;
+    bool throughWalls =
+        o.mode == OutlineDrawMode::All || o.mode == OutlineDrawMode::AllAndSilhouette;
+    bool silhouette =
+        o.mode == OutlineDrawMode::AllAndSilhouette || o.mode == OutlineDrawMode::SilhouetteOnly;
+    // Mask: the mesh itself marks where the outline must not cover it.
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(o.mode == OutlineDrawMode::Visible ? GL_LEQUAL : GL_ALWAYS);
+    glUniform1f(outline_.Uniform("uExtrude"), 0.0f);
+    glDisable(GL_CULL_FACE);
+    DrawInstances(o.shape, at, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0x00);
+    if (silhouette) {
+      // The hidden part of the object, filled in the outline colour.
+      glStencilFunc(GL_ALWAYS, 1, 0xFF);
+      glDepthFunc(GL_GREATER);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      DrawInstances(o.shape, at, 1);
+      glDisable(GL_BLEND);
+    }
+    if (o.mode != OutlineDrawMode::SilhouetteOnly) {
+      glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+      glDepthFunc(throughWalls                        ? GL_ALWAYS
+                  : o.mode == OutlineDrawMode::Hidden ? GL_GREATER
+                                                      : GL_LEQUAL);
+      glUniform1f(outline_.Uniform("uExtrude"), 1.0f);
+      DrawInstances(o.shape, at, 1);
+    }
+    glStencilMask(0xFF);
+    glEnable(GL_CULL_FACE);
+  }
+  glDisable(GL_STENCIL_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawTransparent() {
+  if (frame_.transparent.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  SetLitUniforms();
+  for (size_t i = 0; i < frame_.transparent.size(); ++i) {
+    DrawInstances(frame_.transparent[i].shape, transparentFirst_ + i, 1);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
+                                const std::vector<unsigned int>& indices, GLuint atlas) {
+  if (indices.empty()) return;
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(WorldUiVertex)),
+               vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);  // labels read from the front; their backs are rarely seen
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Labels lie on the surfaces they label: pull them forward a little.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  worldUi_.Use();
+  SetMat4(worldUi_, "uViewProj", viewProj_);
+  SetVec3(worldUi_, "uCameraPos", frame_.camera.position);
+  SetVec3(worldUi_, "uFogColor", kHorizon);
+  glUniform1f(worldUi_.Uniform("uFogDensity"), 0.012f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas);
+  glUniform1i(worldUi_.Uniform("uAtlas"), 0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawHalos() {
+  if (frame_.halos.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, haloBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame_.halos.size() * sizeof(HaloDraw)),
+               frame_.halos.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  halo_.Use();
+  SetMat4(halo_, "uViewProj", viewProj_);
+  SetVec3(halo_, "uCameraRight", frame_.camera.rotation * glm::vec3(1, 0, 0));
+  SetVec3(halo_, "uCameraUp", frame_.camera.rotation * glm::vec3(0, 1, 0));
+  glBindVertexArray(haloVao_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.halos.size()));
+  ++drawCalls_;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::Composite(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  composite_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTarget_.colorTexture());
+  glUniform1i(composite_.Uniform("uScene"), 0);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+}
+
+}  // namespace aisle::app

@@ -1,0 +1,75 @@
+#pragma once
+// Draws the world's 3D view: a sun shadow map, the sky, instanced meshes lit
+// by the sun and the point lights, outlines, halos and see-through meshes,
+// into a target at the resolution scale, then onto the window with a soft
+// grade and vignette. The HUD is drawn afterwards at full resolution.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FrameScene.h"
+#include "app/GlUtil.h"
+#include "app/UiRenderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace aisle::app {
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(const char* shaderHeader, std::string& error);
+  // Draws into the window's back buffer; returns the draw calls issued.
+  // worldUi: the world-space canvases, drawn in the scene with depth.
+  int Draw(engine::World& world, int width, int height, const std::vector<WorldUiVertex>& worldUi,
+           const std::vector<unsigned int>& worldUiIndices, GLuint atlas);
+
+  const FrameScene& lastFrame() const { return frame_; }
+  int lastRendererCount() const { return frame_.rendererCount; }
+
+ private:
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+  };
+  void BuildMesh(Shape shape);
+  void PointInstances(const Mesh& mesh, size_t firstInstance);
+  void DrawInstances(Shape shape, size_t first, size_t count);
+  void Upload();
+  void DrawShadows();
+  void DrawSky();
+  void DrawOpaque();
+  void DrawOutlines(float pixelScale);
+  void DrawHalos();
+  void DrawTransparent();
+  void DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
+                   const std::vector<unsigned int>& indices, GLuint atlas);
+  void Composite(int width, int height);
+  void SetLitUniforms();
+
+  FrameScene frame_;
+  std::array<Mesh, kShapeCount> meshes_;
+  std::vector<MeshInstance> instances_;  // this frame's, as uploaded
+  std::array<size_t, kShapeCount> opaqueFirst_{};
+  size_t transparentFirst_ = 0;
+  size_t outlineFirst_ = 0;
+  GLuint instanceBuffer_ = 0;
+  GLuint haloVao_ = 0, haloBuffer_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+  ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
+  Framebuffer sceneTarget_, shadowTarget_;
+  glm::mat4 viewProj_{1}, shadowViewProj_{1};
+  bool shadowsDrawn_ = false;
+  int drawCalls_ = 0;
+};
+
+}  // namespace aisle::app

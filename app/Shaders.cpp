@@ -1,0 +1,262 @@
+#include "app/Shaders.h"
+
+namespace aisle::app::shaders {
+
+// Defines: SHADOW_PASS (depth only from the sun), OUTLINE_PASS (pushed out
+// by a number of pixels, flat colour).
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aCap;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aSize;
+layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec4 aEmission;
+
+uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform vec2 uViewport;
+uniform float uOutlineScale;
+uniform float uExtrude;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vShadowPos;
+
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec3 size = aSize.xyz;
+  vec3 local = aPosition * size;
+  vec3 normalScale = size;
+  if (aCap != 0.0) {
+    // Capsules keep round ends: the caps move apart instead of stretching.
+    float radius = min(0.5 * min(size.x, size.z), 0.5 * size.y);
+    local.y = aPosition.y * 2.0 * radius + aCap * max(0.5 * size.y - radius, 0.0);
+    normalScale.y = 2.0 * radius;
+  }
+  vec4 world = model * vec4(local, 1.0);
+#ifdef SHADOW_PASS
+  // Renderers that cast no shadow fall outside the light's view.
+  gl_Position = aSize.w > 0.5 ? uShadowViewProj * world : vec4(2.0, 2.0, 2.0, 1.0);
+#else
+  vec3 n = aNormal / max(abs(normalScale), vec3(1e-4));
+  vNormal = normalize(transpose(inverse(mat3(model))) * n);
+  vWorld = world.xyz;
+  vColor = aColor;
+  vEmission = aEmission;
+  vShadowPos = uShadowViewProj * world;
+  vec4 clip = uViewProj * world;
+#ifdef OUTLINE_PASS
+  // Out from the centre by a fixed number of pixels, so convex shapes grow
+  // without gaps at their corners.
+  vec3 center = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+  vec3 away = world.xyz - center;
+  if (dot(away, away) > 1e-10) {
+    vec4 further = uViewProj * vec4(world.xyz + normalize(away) * 0.05, 1.0);
+    vec2 d = further.xy / further.w - clip.xy / clip.w;
+    if (dot(d, d) > 1e-12 && clip.w > 0.0 && further.w > 0.0) {
+      clip.xy += normalize(d) * uExtrude * aEmission.x * uOutlineScale * 2.0 / uViewport * clip.w;
+    }
+  }
+#endif
+  gl_Position = clip;
+#endif
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vShadowPos;
+
+uniform vec3 uCameraPos;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uShadowsOn;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[16];
+uniform vec4 uLightColor[16];
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+
+layout(location = 0) out vec4 fragColor;
+
+float SunVisibility(vec3 n) {
+  if (uShadowsOn < 0.5 || vEmission.a < 0.5) return 1.0;
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
+  float bias = 0.0008 + 0.002 * slope;
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x) {
+    for (int y = -1; y <= 1; ++y) {
+      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    }
+  }
+  return lit / 9.0;
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = uCameraPos - vWorld;
+  float distance = length(toEye);
+  vec3 v = toEye / max(distance, 1e-4);
+
+  // Soft, wrapped light: a toy-like look rather than hard terminators.
+  float ndl = dot(n, uToSun);
+  float wrapped = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
+  float visibility = SunVisibility(n);
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  light += uSunColor * wrapped * mix(0.3, 1.0, visibility) * 0.75;
+
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = length(d);
+    float range = uLightPos[i].w;
+    float fall = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
+    float diffuse = clamp(dot(n, d / max(dist, 1e-4)) * 0.7 + 0.3, 0.0, 1.0);
+    light += uLightColor[i].rgb * fall * fall * diffuse * 0.6;
+  }
+
+  vec3 h = normalize(uToSun + v);
+  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * visibility;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+
+  vec3 color = vColor.rgb * light + uSunColor * spec + uSkyAmbient * rim + vEmission.rgb;
+  float fog = 1.0 - exp(-uFogDensity * max(distance - 12.0, 0.0));
+  color = mix(color, uFogColor, clamp(fog, 0.0, 0.85));
+  fragColor = vec4(color, vColor.a);
+}
+)";
+
+const char* const kFlatFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+// One triangle that covers the screen; uv from 0 to 1.
+const char* const kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vUv;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uToSun;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  float up = dir.y;
+  vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
+  vec3 ground = mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  vec3 color = up >= 0.0 ? sky : ground;
+  float sun = max(dot(dir, uToSun), 0.0);
+  color += vec3(1.0, 0.93, 0.8) * (pow(sun, 300.0) * 0.8 + pow(sun, 12.0) * 0.12);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 color = texture(uScene, vUv).rgb;
+  // A gentle S-curve and vignette give the flat colours some depth.
+  color = mix(color, color * color * (3.0 - 2.0 * color), 0.25);
+  vec2 c = vUv - 0.5;
+  float vignette = smoothstep(0.9, 0.35, length(c * vec2(1.2, 1.0)));
+  color *= mix(0.8, 1.0, vignette);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kHaloVertex = R"(
+layout(location = 0) in vec4 aHalo;   // position, radius
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vCorner = corner;
+  vColor = aColor;
+  vec3 world = aHalo.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kHaloFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r2 = dot(vCorner, vCorner);
+  float glow = exp(-r2 * 4.0) * (1.0 - smoothstep(0.8, 1.0, r2));
+  fragColor = vec4(vColor.rgb * glow * vColor.a, 1.0);
+}
+)";
+
+// World-space canvases: ImGui geometry already carried into world coordinates.
+const char* const kWorldUiVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kWorldUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uAtlas;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uAtlas, vUv);
+  float fog = 1.0 - exp(-uFogDensity * max(length(uCameraPos - vWorld) - 12.0, 0.0));
+  fragColor = vec4(mix(c.rgb, uFogColor, clamp(fog, 0.0, 0.85)), c.a);
+}
+)";
+
+}  // namespace aisle::app::shaders
