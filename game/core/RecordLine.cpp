@@ -6,12 +6,12 @@ namespace ShoppingScripts::Helper {
 
 std::vector<std::string_view> SplitRecordLines(std::string_view container) {
   std::vector<std::string_view> lines;
+  // A plain scan: find_first_of tests every character against the set.
   size_t start = 0;
-  while (start < container.size()) {
-    size_t end = container.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = container.size();
-    if (end > start) lines.push_back(container.substr(start, end - start));
-    start = end + 1;
+  for (size_t i = 0; i <= container.size(); ++i) {
+    if (i < container.size() && container[i] != '\n' && container[i] != '\r') continue;
+    if (i > start) lines.push_back(container.substr(start, i - start));
+    start = i + 1;
   }
   return lines;
 }
