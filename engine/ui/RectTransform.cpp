@@ -56,9 +56,13 @@ UIFrame RootFrame(const GameObject& object, glm::vec2 screen) {
 }
 
 UIFrame ChildFrame(const UIFrame& p, const GameObject& object) {
+  return ChildFrame(p, object, object.GetComponent<RectTransform>());
+}
+
+UIFrame ChildFrame(const UIFrame& p, const GameObject& object, const RectTransform* rt) {
   UIFrame f;
   f.scale = p.scale * glm::vec2(object.transform().localScale());
-  if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
+  if (rt) {
     glm::vec2 pivot;
     Place(*rt, p.local, pivot, f.local);
     f.origin = p.origin + p.scale * pivot;

@@ -9,6 +9,7 @@ namespace engine {
 
 class GameObject;
 class Canvas;
+class RectTransform;
 
 namespace detail {
 
@@ -30,6 +31,8 @@ struct UIFrame {
 UIFrame RootFrame(const GameObject& object, glm::vec2 screen);
 // The frame of `child` inside its parent's frame.
 UIFrame ChildFrame(const UIFrame& parent, const GameObject& child);
+// The same when the child's RectTransform (or none) is known.
+UIFrame ChildFrame(const UIFrame& parent, const GameObject& child, const RectTransform* rt);
 // The frame of any object, walking up to its root.
 UIFrame FrameOf(const GameObject& object, glm::vec2 screen);
 // The root-most canvas above or on the object, or none.

@@ -5,14 +5,17 @@
 #include <limits>
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIFrame.h"
 
 namespace engine {
@@ -25,12 +28,39 @@ const UIRect kNoClip{{-kHuge, -kHuge}, {kHuge, kHuge}};
 // The runner's taps use a pointer id no device hands out.
 constexpr int kTapPointer = -1000;
 
-// The first live, enabled Graphic of an object.
-const Graphic* GraphicOf(const GameObject& o) {
-  for (const auto& c : o.components()) {
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled()) return g;
+// What the tree walks need of one object, found in one pass. The UI's own
+// classes are final, so an exact type match is enough for them; other
+// components pay one dynamic_cast to see whether they draw.
+struct NodeParts {
+  const RectTransform* rect = nullptr;
+  const CanvasGroup* group = nullptr;
+  bool masks = false;
+  const Graphic* graphic = nullptr;
+};
+
+NodeParts Scan(const GameObject& o) {
+  NodeParts parts;
+  for (const auto& owned : o.components()) {
+    const Component* c = owned.get();
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(Transform)) continue;
+    if (type == typeid(RectTransform)) {
+      parts.rect = static_cast<const RectTransform*>(c);
+    } else if (type == typeid(CanvasGroup)) {
+      if (!parts.group && c->enabled()) parts.group = static_cast<const CanvasGroup*>(c);
+    } else if (type == typeid(RectMask2D)) {
+      parts.masks = parts.masks || c->enabled();
+    } else if (parts.graphic) {
+      continue;
+    } else if (type == typeid(Image) || type == typeid(Text)) {
+      if (c->isActiveAndEnabled()) parts.graphic = static_cast<const Graphic*>(c);
+    } else if (type == typeid(Button) || type == typeid(Canvas) || type == typeid(LayoutGroup)) {
+      continue;
+    } else if (auto* g = dynamic_cast<const Graphic*>(c); g && g->isActiveAndEnabled()) {
+      parts.graphic = g;
+    }
   }
-  return nullptr;
+  return parts;
 }
 
 bool IsUnder(const GameObject& node, const GameObject& ancestor) {
@@ -104,8 +134,12 @@ void UISystem::ApplyLayouts() {
   if (layouts_.empty()) return;
   std::erase_if(layouts_, [](const Ref<LayoutGroup>& g) { return !g; });
   // Inner lists first, so an outer list stacks them at their fitted size.
-  std::stable_sort(layouts_.begin(), layouts_.end(),
-                   [](const auto& a, const auto& b) { return a->depth() > b->depth(); });
+  // Insertion sort: stable, already in order after the first pass, no buffer.
+  for (size_t i = 1; i < layouts_.size(); ++i) {
+    for (size_t j = i; j > 0 && layouts_[j - 1]->depth() < layouts_[j]->depth(); --j) {
+      std::swap(layouts_[j - 1], layouts_[j]);
+    }
+  }
   for (const Ref<LayoutGroup>& g : layouts_) {
     if (g->isActiveAndEnabled()) g->Apply();
   }
@@ -119,9 +153,12 @@ void UISystem::SortedCanvases(std::vector<Canvas*>& out) const {
     if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay || !canvas->isRoot()) continue;
     out.push_back(canvas);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // Insertion sort: stable, few canvases, no buffer to allocate.
+  for (size_t i = 1; i < out.size(); ++i) {
+    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j) {
+      std::swap(out[j - 1], out[j]);
+    }
+  }
 }
 
 // ---- hit testing ----
@@ -133,10 +170,9 @@ struct GroupState {
   bool blocks = true;
 };
 
-GroupState Combine(const GroupState& parent, const GameObject& node) {
+GroupState Combine(const GroupState& parent, const CanvasGroup* g) {
   GroupState s = parent;
-  const CanvasGroup* g = node.GetComponent<CanvasGroup>();
-  if (g && g->enabled()) {
+  if (g) {
     if (g->ignoreParentGroups) {
       s.alpha = g->alpha;
       s.blocks = g->blocksRaycasts;
@@ -148,20 +184,18 @@ GroupState Combine(const GroupState& parent, const GameObject& node) {
   return s;
 }
 
-bool Masks(const GameObject& node) {
-  const RectMask2D* m = node.GetComponent<RectMask2D>();
-  return m && m->enabled();
-}
+bool Masks(const GameObject& node) { return Scan(node).masks; }
 
 // Visits the tree in reverse draw order (children last to first, then the
 // node), so the first graphic that takes the point is the top-most one.
-bool HitTree(const GameObject& node, const detail::UIFrame& frame, glm::vec2 p, GroupState state,
-             UIRect clip, std::vector<GameObject*>* all, GameObject*& top) {
+bool HitTree(const GameObject& node, const NodeParts& parts, const detail::UIFrame& frame,
+             glm::vec2 p, GroupState state, UIRect clip, std::vector<GameObject*>* all,
+             GameObject*& top) {
   if (!node.activeInHierarchy()) return false;
-  state = Combine(state, node);
+  state = Combine(state, parts.group);
   if (state.alpha <= 0) return false;
   UIRect rect = frame.CanvasRect();
-  if (Masks(node)) {
+  if (parts.masks) {
     clip = clip.Intersect(rect);
     if (!clip.Contains(p)) return false;
   }
@@ -169,11 +203,14 @@ bool HitTree(const GameObject& node, const detail::UIFrame& frame, glm::vec2 p, 
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     const GameObject& child = (*it)->gameObject();
     if (!child.activeSelf()) continue;
-    if (HitTree(child, detail::ChildFrame(frame, child), p, state, clip, all, top) && !all)
+    NodeParts childParts = Scan(child);
+    if (HitTree(child, childParts, detail::ChildFrame(frame, child, childParts.rect), p, state,
+                clip, all, top) &&
+        !all)
       return true;
   }
   if (!state.blocks) return false;
-  const Graphic* g = GraphicOf(node);
+  const Graphic* g = parts.graphic;
   if (!g || !g->raycastTarget || !rect.Contains(p) || !clip.Contains(p)) return false;
   GameObject* hit = &g->gameObject();
   if (!top) top = hit;
@@ -192,7 +229,8 @@ GameObject* UISystem::HitTest(glm::vec2 screenPos, std::vector<GameObject*>* all
     float scale = canvas->ScaleFactor(screenSize_);
     glm::vec2 p = screenPos / scale;
     const GameObject& root = canvas->gameObject();
-    if (HitTree(root, detail::RootFrame(root, screenSize_), p, {}, kNoClip, all, top) && !all)
+    if (HitTree(root, Scan(root), detail::RootFrame(root, screenSize_), p, {}, kNoClip, all, top) &&
+        !all)
       break;
   }
   return top;
@@ -429,14 +467,15 @@ ClickOutcome UISystem::Click(GameObject& object) {
 
 namespace {
 
-void DrawTree(const GameObject& node, const detail::UIFrame& frame, GroupState state, UIRect clip,
-              float pixels, int order, std::vector<UIDrawItem>& out) {
+void DrawTree(const GameObject& node, const NodeParts& parts, const detail::UIFrame& frame,
+              GroupState state, UIRect clip, float pixels, int order,
+              std::vector<UIDrawItem>& out) {
   if (!node.activeInHierarchy()) return;
-  state = Combine(state, node);
+  state = Combine(state, parts.group);
   if (state.alpha <= 0) return;
   UIRect rect = frame.CanvasRect();
-  if (Masks(node)) clip = clip.Intersect(rect);
-  if (const Graphic* g = GraphicOf(node)) {
+  if (parts.masks) clip = clip.Intersect(rect);
+  if (const Graphic* g = parts.graphic) {
     UIDrawItem item;
     item.graphic = g;
     item.rect = {rect.min * pixels, rect.max * pixels};
@@ -448,8 +487,10 @@ void DrawTree(const GameObject& node, const detail::UIFrame& frame, GroupState s
   }
   for (Transform* t : node.transform().children()) {
     const GameObject& child = t->gameObject();
-    if (child.activeSelf())
-      DrawTree(child, detail::ChildFrame(frame, child), state, clip, pixels, order, out);
+    if (!child.activeSelf()) continue;
+    NodeParts childParts = Scan(child);
+    DrawTree(child, childParts, detail::ChildFrame(frame, child, childParts.rect), state, clip,
+             pixels, order, out);
   }
 }
 
@@ -461,7 +502,7 @@ const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
   SortedCanvases(sortScratch_);
   for (const Canvas* canvas : sortScratch_) {
     const GameObject& root = canvas->gameObject();
-    DrawTree(root, detail::RootFrame(root, screenSize_), {}, kNoClip,
+    DrawTree(root, Scan(root), detail::RootFrame(root, screenSize_), {}, kNoClip,
              canvas->ScaleFactor(screenSize_), canvas->sortingOrder, drawList_);
   }
   return drawList_;
