@@ -274,7 +274,10 @@ KeyValueStore::Attempt KeyValueStore::OpenExisting() {
   std::string check;
   rc = QueryText(db_, "PRAGMA quick_check;", check);
   if (rc != SQLITE_OK) return failed(rc, "read");
-  if (check != "ok") return damaged("the integrity check says: " + check);
+  if (check != "ok") {
+    std::replace(check.begin(), check.end(), '\n', ' ');  // one log line
+    return damaged("the integrity check says: " + check.substr(0, 200));
+  }
 
   int64_t appId = 0, version = 0;
   if ((rc = QueryInt(db_, "PRAGMA application_id;", appId)) != SQLITE_OK) return failed(rc, "read");

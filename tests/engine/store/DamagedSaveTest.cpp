@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <regex>
+
+#include "StoreFixture.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+using engine::KeyValueStore;
+using test::TempFolder;
+
+namespace {
+
+std::string RandomBytes(size_t count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  return bytes;
+}
+
+// A closed save of several pages.
+void MakeSave(const TempFolder& dir) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir.path()));
+  for (int i = 0; i < 300; ++i) {
+    store.SetString("record" + std::to_string(i),
+                    std::string(1000, static_cast<char>('a' + i % 26)));
+  }
+}
+
+void Truncate(const test::fs::path& file, uintmax_t size) { test::fs::resize_file(file, size); }
+
+struct Damage {
+  const char* name;
+  std::function<void(const TempFolder&)> apply;
+};
+
+const Damage kDamages[] = {
+    {"random bytes", [](const TempFolder& d) { test::WriteFile(d.db(), RandomBytes(65536, 7)); }},
+    {"cut in half",
+     [](const TempFolder& d) {
+       MakeSave(d);
+       Truncate(d.db(), test::fs::file_size(d.db()) / 2);
+     }},
+    {"cut inside the header",
+     [](const TempFolder& d) {
+       MakeSave(d);
+       Truncate(d.db(), 60);
+     }},
+    {"cut to nothing",
+     [](const TempFolder& d) {
+       MakeSave(d);
+       Truncate(d.db(), 0);
+     }},
+    {"a page overwritten",
+     [](const TempFolder& d) {
+       MakeSave(d);
+       std::string bytes = test::ReadFile(d.db());
+       const std::string noise = RandomBytes(4096, 11);
+       bytes.replace(bytes.size() / 2 / 4096 * 4096, noise.size(), noise);
+       test::WriteFile(d.db(), bytes);
+     }},
+    {"another program's database",
+     [](const TempFolder& d) {
+       ASSERT_EQ(test::Sql(d.db(),
+                           "CREATE TABLE scores (name TEXT, points INTEGER);"
+                           "INSERT INTO scores VALUES ('p', 3);"),
+                 "");
+     }},
+    {"our marks on tables of another shape",
+     [](const TempFolder& d) {
+       ASSERT_EQ(test::Sql(d.db(),
+                           "CREATE TABLE kv (key TEXT, kind INTEGER, value);"
+                           "PRAGMA application_id = 1095324492; PRAGMA user_version = 1;"),
+                 "");
+     }},
+};
+
+}  // namespace
+
+TEST(DamagedSave, IsMovedAsideLoggedAndAFreshStoreStarts) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    TempFolder dir;
+    damage.apply(dir);
+    ASSERT_TRUE(test::fs::exists(dir.db()));
+    const std::string damagedBytes = test::ReadFile(dir.db());
+
+    engine::LogCapture log;
+    {
+      KeyValueStore store;
+      ASSERT_TRUE(store.Open(dir.path()));
+      EXPECT_EQ(store.size(), 0u);
+      store.SetString("ShopLauncher", "done");
+    }
+
+    // Moved, never deleted, under a dated name the error names.
+    std::vector<std::string> moved = dir.Files("store.db.damaged-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(std::regex_match(moved[0], std::regex(R"(store\.db\.damaged-\d{8}-\d{6})")))
+        << moved[0];
+    EXPECT_TRUE(test::ReadFile(dir.path() / moved[0]) == damagedBytes);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains((dir.path() / moved[0]).string())) << log.lines()[0].text;
+
+    // The fresh store is a sound save of its own.
+    log.Clear();
+    KeyValueStore again;
+    ASSERT_TRUE(again.Open(dir.path()));
+    EXPECT_EQ(again.GetString("ShopLauncher"), "done");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(test::Sql(dir.db(), "PRAGMA integrity_check;"), "ok");
+  }
+}
+
+TEST(DamagedSave, TwoInOneSecondKeepTheirOwnNames) {
+  TempFolder dir;
+  engine::LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    test::WriteFile(dir.db(), RandomBytes(8192, 20 + i));
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+  }
+  std::vector<std::string> moved = dir.Files("store.db.damaged-");
+  ASSERT_EQ(moved.size(), 2u);
+  // Same second or not, both originals are still there.
+  std::vector<std::string> contents = {test::ReadFile(dir.path() / moved[0]),
+                                       test::ReadFile(dir.path() / moved[1])};
+  std::sort(contents.begin(), contents.end());
+  std::vector<std::string> expected = {RandomBytes(8192, 20), RandomBytes(8192, 21)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(contents == expected);
+}
+
+TEST(DamagedSave, ASaveOfANewerVersionIsLeftUntouched) {
+  TempFolder dir;
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    store.SetFloat("CashValue", 99);
+  }
+  ASSERT_EQ(test::Sql(dir.db(), "PRAGMA user_version = 2;"), "");
+  const std::string bytes = test::ReadFile(dir.db());
+
+  KeyValueStore store;
+  engine::StoreStatus status = store.Open(dir.path());
+  EXPECT_EQ(status.error, engine::StoreError::NewerVersion);
+  EXPECT_NE(status.message.find("newer version"), std::string::npos) << status.message;
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_TRUE(dir.Files("store.db.damaged-").empty());
+  EXPECT_TRUE(test::ReadFile(dir.db()) == bytes);
+}
