@@ -1,0 +1,255 @@
+// The data files load, and a bad file is refused with a message that names
+// the file, the entry and the field.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/Data.h"
+
+namespace {
+
+using aisle::content::ParseCatalog;
+using aisle::content::ParseCustomers;
+using aisle::content::ParseStoreLayout;
+using nlohmann::json;
+
+TEST(Data, BuiltinFilesLoad) {
+  auto catalog = ParseCatalog(aisle::content::BuiltinCatalogJson(), "catalog.json");
+  ASSERT_TRUE(catalog) << catalog.error;
+  auto customers = ParseCustomers(aisle::content::BuiltinCustomersJson(), "customers.json");
+  ASSERT_TRUE(customers) << customers.error;
+  auto store = ParseStoreLayout(aisle::content::BuiltinStoreJson(), "store.json");
+  ASSERT_TRUE(store) << store.error;
+}
+
+TEST(Data, BuiltinCopiesMatchTheSourceFiles) {
+  // The program carries the files as they were when it was built.
+  for (auto [file, builtin] : {std::pair{"catalog.json", aisle::content::BuiltinCatalogJson()},
+                               std::pair{"customers.json", aisle::content::BuiltinCustomersJson()},
+                               std::pair{"store.json", aisle::content::BuiltinStoreJson()}}) {
+    auto text = aisle::content::ReadTextFile(std::string(AISLE_CONTENT_SOURCE_DIR) + "/" + file);
+    ASSERT_TRUE(text) << text.error;
+    EXPECT_EQ(*text.value, builtin) << file;
+  }
+}
+
+json SmallCatalog() {
+  return json::parse(R"({
+    "categories": [
+      {"name": "Drinks", "button": "CategoryDrinks", "items": [
+        {"name": "Cola", "description": "A can.", "price": 1.2, "level": 1, "icon": "icon_cola",
+         "model": [{"shape": "Cylinder", "size": [0.07, 0.13, 0.07], "color": "#D32F2F"}]},
+        {"name": "Water", "description": "A bottle.", "price": 0.6, "level": 2, "icon": "icon_water",
+         "model": [{"shape": "Cylinder", "size": [0.07, 0.2, 0.07], "color": "#81D4FA"}]}]},
+      {"name": "Furniture", "button": "CategoryFurniture", "furniture": true, "items": [
+        {"name": "Wall Shelf", "description": "A shelf.", "price": 60, "level": 1, "icon": "icon_shelf",
+         "addToBasket": true, "bigBox": true,
+         "unit": {"model": "WallShelf", "kind": "shelf", "size": [1.4, 1.35, 0.4], "rows": 4,
+                  "slotsPerRow": 5, "color": "#D35400", "trim": "#F5CBA7"}}]}],
+    "customisations": [
+      {"name": "CustomiseColor", "title": "COLOUR", "description": "Paint.", "price": 50, "level": 1,
+       "action": "colorize"}]
+  })");
+}
+
+TEST(Data, SmallCatalogReadsEveryField) {
+  auto loaded = ParseCatalog(SmallCatalog().dump(), "catalog.json");
+  ASSERT_TRUE(loaded) << loaded.error;
+  const auto& catalog = *loaded.value;
+  ASSERT_EQ(catalog.categories.size(), 2u);
+  const auto* water = catalog.Find("Water");
+  ASSERT_NE(water, nullptr);
+  EXPECT_FLOAT_EQ(water->price, 0.6f);
+  EXPECT_EQ(water->level, 2);
+  EXPECT_EQ(water->icon, "icon_water");
+  EXPECT_FALSE(water->bigBox);
+  EXPECT_EQ(water->model.at(0).shape, engine::MeshShape::Cylinder);
+  EXPECT_FLOAT_EQ(water->model.at(0).color.b, 0xFA / 255.0f);
+  const auto* shelf = catalog.Find("Wall Shelf");
+  ASSERT_NE(shelf, nullptr);
+  ASSERT_TRUE(shelf->unit);
+  EXPECT_EQ(shelf->modelName(), "WallShelf");
+  EXPECT_TRUE(shelf->bigBox);
+  EXPECT_TRUE(shelf->addToBasket);
+  EXPECT_EQ(catalog.Goods().size(), 2u);
+  EXPECT_EQ(catalog.Furniture().size(), 1u);
+  EXPECT_EQ(catalog.customisations.at(0).action, "colorize");
+}
+
+struct BadCase {
+  const char* label;
+  std::function<void(json&)> change;
+  // Every piece must appear in the message.
+  std::vector<std::string> says;
+};
+
+json& Cola(json& doc) { return doc["categories"][0]["items"][0]; }
+json& Shelf(json& doc) { return doc["categories"][1]["items"][0]; }
+
+TEST(Data, BadCatalogIsRefusedNamingFileEntryAndField) {
+  const BadCase cases[] = {
+      {"missing price",
+       [](json& d) { Cola(d).erase("price"); },
+       {"catalog.json", "categories[0] \"Drinks\"", "items[0] \"Cola\"", "\"price\"", "missing"}},
+      {"missing model",
+       [](json& d) { Cola(d).erase("model"); },
+       {"\"Cola\"", "\"model\"", "missing"}},
+      {"slash in a name",
+       [](json& d) { Cola(d)["name"] = "Cola/Light"; },
+       {"items[0] \"Cola/Light\"", "\"name\"", "\"/\""}},
+      {"line break in a name",
+       [](json& d) { Cola(d)["name"] = "Cola\nLight"; },
+       {"items[0]", "\"name\"", "line break"}},
+      {"slash in an icon",
+       [](json& d) { Cola(d)["icon"] = "icons/cola"; },
+       {"\"Cola\"", "\"icon\"", "\"/\""}},
+      {"negative price",
+       [](json& d) { Cola(d)["price"] = -1.5; },
+       {"\"Cola\"", "\"price\"", "negative", "-1.5"}},
+      {"free goods",
+       [](json& d) { Cola(d)["price"] = 0; },
+       {"\"Cola\"", "\"price\"", "greater than 0"}},
+      {"level below range",
+       [](json& d) { Cola(d)["level"] = 0; },
+       {"\"Cola\"", "\"level\"", "0 is out of range 1 to 10"}},
+      {"level above range",
+       [](json& d) { Cola(d)["level"] = 11; },
+       {"\"level\"", "11 is out of range"}},
+      {"fractional level", [](json& d) { Cola(d)["level"] = 2.5; }, {"\"level\"", "whole number"}},
+      {"price as text",
+       [](json& d) { Cola(d)["price"] = "1.2"; },
+       {"\"price\"", "must be a number"}},
+      {"duplicate name",
+       [](json& d) { d["categories"][0]["items"][1]["name"] = "Cola"; },
+       {"items[1] \"Cola\"", "\"name\"", "used by another"}},
+      {"duplicate icon",
+       [](json& d) { d["categories"][0]["items"][1]["icon"] = "icon_cola"; },
+       {"items[1] \"Water\"", "\"icon\"", "used by another"}},
+      {"goods in a big box", [](json& d) { Cola(d)["bigBox"] = true; }, {"\"Cola\"", "\"bigBox\""}},
+      {"flag as text",
+       [](json& d) { Cola(d)["addToBasket"] = "yes"; },
+       {"\"addToBasket\"", "true or false"}},
+      {"bad colour",
+       [](json& d) { Cola(d)["model"][0]["color"] = "red"; },
+       {"\"Cola\"", "\"color\"", "#RRGGBB"}},
+      {"bad shape",
+       [](json& d) { Cola(d)["model"][0]["shape"] = "Cone"; },
+       {"\"shape\"", "\"Cone\""}},
+      {"flat size",
+       [](json& d) {
+         Cola(d)["model"][0]["size"] = {0.1, 0, 0.1};
+       },
+       {"\"size\"", "greater than 0"}},
+      {"furniture without a way in",
+       [](json& d) { Shelf(d)["bigBox"] = false; },
+       {"\"Wall Shelf\"", "\"bigBox\"", "exactly one"}},
+      {"shelf model named without its word",
+       [](json& d) { Shelf(d)["unit"]["model"] = "WallRack"; },
+       {"\"Wall Shelf\"", "\"model\"", "\"WallRack\"", "shelf"}},
+      {"model clashing with a goods name",
+       [](json& d) {
+         Shelf(d)["unit"]["model"] = "Cola";
+         Shelf(d)["unit"]["kind"] = "decor";
+         Shelf(d)["unit"]["rows"] = 0;
+       },
+       {"\"model\"", "\"Cola\"", "used by another"}},
+      {"negative customisation price",
+       [](json& d) { d["customisations"][0]["price"] = -5; },
+       {"customisations[0] \"CustomiseColor\"", "\"price\"", "negative"}},
+      {"unknown customisation",
+       [](json& d) { d["customisations"][0]["action"] = "teleport"; },
+       {"\"action\"", "\"teleport\""}},
+      {"no categories",
+       [](json& d) { d["categories"] = json::array(); },
+       {"\"categories\"", "empty"}},
+  };
+  for (const BadCase& c : cases) {
+    json doc = SmallCatalog();
+    c.change(doc);
+    auto loaded = ParseCatalog(doc.dump(), "catalog.json");
+    ASSERT_FALSE(loaded) << c.label;
+    for (const std::string& piece : c.says) {
+      EXPECT_NE(loaded.error.find(piece), std::string::npos)
+          << c.label << ": \"" << piece << "\" not in: " << loaded.error;
+    }
+  }
+}
+
+TEST(Data, BrokenJsonNamesTheFile) {
+  auto loaded = ParseCatalog("{\"categories\": [", "my/catalog.json");
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error.find("my/catalog.json: not valid JSON"), std::string::npos)
+      << loaded.error;
+}
+
+TEST(Data, BadCustomerLookIsRefused) {
+  const BadCase cases[] = {
+      {"missing gender",
+       [](json& d) { d["looks"][0].erase("gender"); },
+       {"customers.json", "looks[0] \"A\"", "\"gender\"", "missing"}},
+      {"unknown gender",
+       [](json& d) { d["looks"][0]["gender"] = "Robot"; },
+       {"\"gender\"", "\"Robot\""}},
+      {"giant", [](json& d) { d["looks"][0]["height"] = 3.5; }, {"\"height\"", "out of range"}},
+  };
+  for (const BadCase& c : cases) {
+    json doc = json::parse(R"({"looks": [{"name": "A", "gender": "Male", "height": 1.8, "build": 1,
+      "skin": "#E0AC69", "hair": "#3B2A1A", "hairStyle": "short", "shirt": "#2E86C1",
+      "trousers": "#34495E", "shoes": "#212121"}]})");
+    ASSERT_TRUE(ParseCustomers(doc.dump(), "customers.json"));
+    c.change(doc);
+    auto loaded = ParseCustomers(doc.dump(), "customers.json");
+    ASSERT_FALSE(loaded) << c.label;
+    for (const std::string& piece : c.says) {
+      EXPECT_NE(loaded.error.find(piece), std::string::npos)
+          << c.label << ": \"" << piece << "\" not in: " << loaded.error;
+    }
+  }
+}
+
+TEST(Data, BadStoreLayoutIsRefused) {
+  const BadCase cases[] = {
+      {"wall without its word",
+       [](json& d) { d["building"]["walls"][0]["name"] = "front"; },
+       {"store.json", "building > walls[0]", "\"name\"", "\"wall\""}},
+      {"door not named door",
+       [](json& d) { d["building"]["walls"][0]["openings"][1]["name"] = "FrontEntrance"; },
+       {"openings[1]", "must start with \"door\""}},
+      {"overlapping openings",
+       [](json& d) { d["building"]["walls"][0]["openings"][1]["from"] = 2.0; },
+       {"openings[1]", "without overlapping"}},
+      {"computer misnamed",
+       [](json& d) { d["computer"]["name"] = "Terminal"; },
+       {"computer", "\"InteractComputer\""}},
+      {"missing palette colour",
+       [](json& d) { d["palette"].erase("road"); },
+       {"palette", "\"road\"", "missing"}},
+      {"car on a missing route",
+       [](json& d) { d["street"]["cars"][0]["route"] = 5; },
+       {"cars[0]", "\"route\"", "out of range"}},
+      {"no spawn points",
+       [](json& d) { d["street"]["spawnPoints"] = json::array(); },
+       {"street", "\"spawnPoints\"", "empty"}},
+  };
+  for (const BadCase& c : cases) {
+    json doc = json::parse(aisle::content::BuiltinStoreJson());
+    c.change(doc);
+    auto loaded = ParseStoreLayout(doc.dump(), "store.json");
+    ASSERT_FALSE(loaded) << c.label;
+    for (const std::string& piece : c.says) {
+      EXPECT_NE(loaded.error.find(piece), std::string::npos)
+          << c.label << ": \"" << piece << "\" not in: " << loaded.error;
+    }
+  }
+}
+
+TEST(Data, MissingFileIsReported) {
+  auto text = aisle::content::ReadTextFile("/nonexistent/catalog.json");
+  ASSERT_FALSE(text);
+  EXPECT_NE(text.error.find("/nonexistent/catalog.json"), std::string::npos);
+}
+
+}  // namespace
