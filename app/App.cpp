@@ -20,6 +20,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/KeyValueStoreSystem.h"
+#include "engine/ui/UISystem.h"
+
+#if AISLE_HAVE_SIM
+#include <fstream>
+#include <sstream>
+
+#include "tools/sim/Runner.h"
+#include "tools/sim/Script.h"
+#endif
 
 namespace aisle::app {
 
@@ -42,8 +53,11 @@ bool IsMobile() {
 App::App(Options options) : options_(std::move(options)) { statsVisible_ = options_.showStats; }
 
 App::~App() {
-  // The world goes first: its components may still talk to the devices.
-  world_.reset();
+  // The world goes first: its components may still talk to the devices and
+  // write to the store, which flushes as it closes.
+  ownedWorld_.reset();
+  world_ = nullptr;
+  store_.reset();
   sound_.reset();
   ui_.reset();
   scene_.reset();
@@ -56,8 +70,14 @@ App::~App() {
 }
 
 int App::Run() {
+  if (!options_.scriptPath.empty()) {
+    scripted_ = true;
+    if (!OpenWindow()) return 2;
+    return RunScript();
+  }
   if (!SetUpWorld()) return 2;
   if (!OpenWindow()) return 2;
+  AttachWorld(*world_);
   std::string error;
   std::string scene = options_.scene;
   if (options_.benchFrames > 0 && scene.empty()) scene = kBenchScene;
@@ -67,7 +87,6 @@ int App::Run() {
   }
   if (!options_.screenshotPath.empty()) return RunScreenshot();
   if (options_.benchFrames > 0) return RunBench();
-  if (!options_.scriptPath.empty()) return RunScript();
   return RunInteractive();
 }
 
@@ -114,14 +133,27 @@ bool App::OpenWindow() {
   if (options_.sound && !offline) {
     if (!sound_->Open(error)) engine::LogWarning("No sound: " + error);
   }
-  sound_->RegisterClips(*world_);
-  world_->onRender.Add([this] { Draw(); });
   return true;
 }
 
+void App::AttachWorld(engine::World& world) {
+  world_ = &world;
+  sound_->RegisterClips(world);
+  world.onRender.Add([this] { Draw(); });
+}
+
 bool App::SetUpWorld() {
-  world_ = std::make_unique<engine::World>();
+  store_ = std::make_unique<engine::KeyValueStore>();
+  engine::StoreStatus status = store_->Open(options_.dataDir);
+  if (!status) {
+    std::fprintf(stderr, "aisle: cannot open the save: %s\n", status.message.c_str());
+    return false;
+  }
+  ownedWorld_ = std::make_unique<engine::World>();
+  world_ = ownedWorld_.get();
   world_->MakeCurrent();
+  store_->MakeCurrent();
+  world_->GetOrAddSystem<engine::KeyValueStoreSystem>();
   if (options_.seed) engine::Random::InitState(*options_.seed);
   std::string error;
   if (!InstallGameInto(*world_, options_, error)) {
@@ -176,16 +208,28 @@ void App::HandleEvent(const SDL_Event& event) {
       break;
     default: break;
   }
+  if (scripted_ || !world_) return;  // a script plays alone
   int w = 0, h = 0;
   window_.DrawableSize(w, h);
   input_->HandleEvent(event, *world_, w, h);
 }
 
-double App::Frame(float dt) {
-  auto start = Clock::now();
+void App::BeginImGuiFrame() {
+  if (imguiFrameOpen_) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  imguiFrameOpen_ = true;
+}
+
+void App::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+double App::Frame(float dt) {
+  auto start = Clock::now();
+  BeginImGuiFrame();
   int width = 0, height = 0;
   window_.DrawableSize(width, height);
   input_->BeginFrame(*world_, width, height);
@@ -213,6 +257,7 @@ void App::Draw() {
   }
   if (statsVisible_) DrawOverlay();
   ImGui::Render();
+  imguiFrameOpen_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   ImDrawData* data = ImGui::GetDrawData();
@@ -254,7 +299,7 @@ int App::RunInteractive() {
       last = Clock::now();
       continue;
     }
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    PumpEvents();
     if (!running_) break;
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
@@ -336,8 +381,66 @@ int App::RunBench() {
 }
 
 int App::RunScript() {
+#if AISLE_HAVE_SIM
+  std::ifstream file(options_.scriptPath);
+  if (!file) {
+    std::fprintf(stderr, "aisle: cannot read %s\n", options_.scriptPath.c_str());
+    return 2;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  sim::ParseResult parsed = sim::ParseScript(text.str());
+  if (parsed.error) {
+    std::fprintf(stderr, "%s:%d: %s\n", options_.scriptPath.c_str(), parsed.error->line,
+                 parsed.error->message.c_str());
+    return 2;
+  }
+  sim::RunnerOptions runnerOptions;
+  runnerOptions.dataDir = options_.dataDir;
+  runnerOptions.seed = options_.seed.value_or(1);
+  runnerOptions.echoLog = true;
+  runnerOptions.worldCreated = [this](engine::World& world) { AttachWorld(world); };
+  auto last = Clock::now();
+  runnerOptions.afterFrame = [this, &last](engine::World& world) {
+    sound_->Update(world);
+    PumpEvents();
+    if (!running_) return;  // the window was closed: the rest plays unseen, at full speed
+    window_.Swap();
+    // At the pace of play, so that a person can follow it.
+    auto next = last + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(kFixedFrame));
+    auto now = Clock::now();
+    if (next > now)
+      SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(next - now).count()));
+    last = Clock::now();
+    int width = 0, height = 0;
+    window_.DrawableSize(width, height);
+    engine::UISystem::Of(world).SetScreenSize(glm::vec2(width, height));
+    BeginImGuiFrame();
+  };
+  try {
+    sim::Runner runner(std::move(runnerOptions));
+    int width = 0, height = 0;
+    window_.DrawableSize(width, height);
+    engine::UISystem::Of(runner.world()).SetScreenSize(glm::vec2(width, height));
+    BeginImGuiFrame();
+    sim::RunResult result = runner.Run(parsed.script);
+    if (result.outcome == sim::Outcome::Passed) {
+      std::printf("%s: passed\n", options_.scriptPath.c_str());
+    } else {
+      std::fprintf(stderr, "%s:%d: %s\n  %s\n", options_.scriptPath.c_str(), result.line,
+                   result.source.c_str(), result.message.c_str());
+    }
+    world_ = nullptr;
+    return static_cast<int>(result.outcome);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "aisle: %s\n", e.what());
+    return 2;
+  }
+#else
   std::fprintf(stderr, "aisle: --script needs the headless runner, which this build lacks\n");
   return 2;
+#endif
 }
 
 }  // namespace aisle::app

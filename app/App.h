@@ -16,7 +16,8 @@ union SDL_Event;
 
 namespace engine {
 class World;
-}
+class KeyValueStore;
+}  // namespace engine
 
 namespace aisle::app {
 
@@ -38,6 +39,11 @@ class App {
  private:
   bool OpenWindow();
   bool SetUpWorld();
+  // Hooks a world (the app's own, or each one the script runner makes) to
+  // the drawing and the sound.
+  void AttachWorld(engine::World& world);
+  void BeginImGuiFrame();
+  void PumpEvents();
   void HandleEvent(const SDL_Event& event);
   void SetPaused(bool paused);
   // One world frame of dt seconds with its drawing; returns its CPU seconds.
@@ -52,7 +58,9 @@ class App {
 
   Options options_;
   Window window_;
-  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::KeyValueStore> store_;
+  std::unique_ptr<engine::World> ownedWorld_;
+  engine::World* world_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputBridge> input_;
@@ -62,6 +70,8 @@ class App {
   std::vector<unsigned int> worldUiIndices_;
   bool sdlReady_ = false;
   bool imguiReady_ = false;
+  bool imguiFrameOpen_ = false;
+  bool scripted_ = false;  // the script runner owns the world and its input
   bool statsVisible_ = false;
   bool running_ = true;
   bool paused_ = false;

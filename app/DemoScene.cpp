@@ -123,7 +123,7 @@ void BuildHud(engine::World& w) {
   fillImage->type = engine::ImageType::Filled;
   fillImage->SetFillAmount(0.62f);
 
-  GameObject* interact = UiObject(w, "InteractBtn", root, {1, 0}, {-260, 260}, {220, 220});
+  GameObject* interact = UiObject(w, "BtnInteract", root, {1, 0}, {-260, 260}, {220, 220});
   Panel(interact, {0.18f, 0.62f, 0.98f, 0.9f}, "Hand");
   interact->AddComponent<engine::Button>();
   Label(w, &interact->transform(), "TAKE", 40);

@@ -113,10 +113,17 @@ void CollectFrame(engine::World& world, glm::ivec2 windowSize, FrameScene& out) 
     out.pointLights.resize(FrameScene::kMaxPointLights);
   }
 
+  // Anything wholly above head height (a ceiling, its lamps) casts no sun
+  // shadow: the store would otherwise sit in the shade of its own roof.
+  const float overhead = out.camera.valid ? eye.y + 1.0f : 1e9f;
   for (engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
     if (!r->enabled()) continue;
     MeshInstance instance;
     if (!MakeInstance(*r, instance)) continue;
+    float halfHeight = 0.5f * (std::abs(instance.model[0].y) * instance.size.x +
+                               std::abs(instance.model[1].y) * instance.size.y +
+                               std::abs(instance.model[2].y) * instance.size.z);
+    if (instance.model[3].y - halfHeight > overhead) instance.size.w = 0;
     ++out.rendererCount;
     auto shape = static_cast<Shape>(r->shape);
     if (instance.color.a < 0.995f) {

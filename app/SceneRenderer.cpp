@@ -460,6 +460,7 @@ void SceneRenderer::DrawHalos() {
   SetMat4(halo_, "uViewProj", viewProj_);
   SetVec3(halo_, "uCameraRight", frame_.camera.rotation * glm::vec3(1, 0, 0));
   SetVec3(halo_, "uCameraUp", frame_.camera.rotation * glm::vec3(0, 1, 0));
+  SetVec3(halo_, "uCameraPos", frame_.camera.position);
   glBindVertexArray(haloVao_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.halos.size()));
   ++drawCalls_;

@@ -118,8 +118,8 @@ void main() {
   float ndl = dot(n, uToSun);
   float wrapped = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
   float visibility = SunVisibility(n);
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  light += uSunColor * wrapped * mix(0.3, 1.0, visibility) * 0.75;
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * 0.8;
+  light += uSunColor * wrapped * mix(0.35, 1.0, visibility) * 0.5;
 
   for (int i = 0; i < uLightCount; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
@@ -127,7 +127,7 @@ void main() {
     float range = uLightPos[i].w;
     float fall = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
     float diffuse = clamp(dot(n, d / max(dist, 1e-4)) * 0.7 + 0.3, 0.0, 1.0);
-    light += uLightColor[i].rgb * fall * fall * diffuse * 0.6;
+    light += uLightColor[i].rgb * fall * fall * diffuse * 0.35;
   }
 
   vec3 h = normalize(uToSun + v);
@@ -204,13 +204,18 @@ layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
+uniform vec3 uCameraPos;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
   vCorner = corner;
   vColor = aColor;
-  vec3 world = aHalo.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
+  // Brought forward by its radius, so the floor or its own object does not cut it.
+  vec3 toCamera = uCameraPos - aHalo.xyz;
+  float distance = length(toCamera);
+  vec3 center = aHalo.xyz + toCamera / max(distance, 1e-4) * min(aHalo.w, distance * 0.5);
+  vec3 world = center + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";

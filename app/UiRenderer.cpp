@@ -233,6 +233,8 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::Image& image, const e
   const float w = b.x - a.x, h = b.y - a.y;
   const float side = std::min(w, h);
   SpriteLook look = LookOf(image.sprite.name);
+  // A button's picture is its face: labels sit on it, so no initials.
+  if (look == SpriteLook::Tile && image.GetComponent<engine::Button>()) look = SpriteLook::Panel;
   ImU32 col = Pack(c);
 
   if (image.type == engine::ImageType::Filled) {
