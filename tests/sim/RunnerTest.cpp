@@ -7,6 +7,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
 #include "tests/sim/TinyGame.h"
 #include "tools/sim/Runner.h"
 
@@ -106,6 +107,27 @@ TEST(Runner, AimPointsTheCameraAtTheNearestObjectOfThatName) {
   const glm::vec3 toBox = glm::normalize(glm::vec3(4, 0, 0) - camera.position());
   EXPECT_GT(glm::dot(camera.forward(), toBox), 0.9999f);
   EXPECT_EQ(Play(runner, "aim Nothing").outcome, Outcome::Failed);
+
+  // The rack's solid collider sits 1 above it; its trigger is ignored.
+  ASSERT_EQ(Play(runner, "aim Rack").outcome, Outcome::Passed);
+  const glm::vec3 toRack = glm::normalize(glm::vec3(0, 1, 5) - camera.position());
+  EXPECT_GT(glm::dot(camera.forward(), toRack), 0.9999f);
+}
+
+TEST(Runner, TeleportPassesWallsTheMoverWouldStopAt) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner,
+                 "scene MainShopScene\n"
+                 "frames 2\n"
+                 "teleport 0 1 4\n"  // the wall stands at z = 2
+                 "expect position Player 0 1 4\n")
+                .outcome,
+            Outcome::Passed);
+  auto* mover = runner.FindPlayer()->GetComponent<engine::CharacterController>();
+  EXPECT_TRUE(mover->enabled());
+  // Walking back runs into the wall.
+  mover->Move({0, 0, -4});
+  EXPECT_GT(runner.FindPlayer()->transform().position().z, 2.0f);
 }
 
 TEST(Runner, TeleportAndGotoMoveThePlayer) {

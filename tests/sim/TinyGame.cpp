@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -117,51 +120,68 @@ void BuildHud(engine::World& w, engine::Transform& canvas, Till& till) {
 // Customers are recognised by the name of their component.
 class NPC : public engine::Behaviour<NPC> {};
 
+namespace {
+
+void BuildStore(engine::World& w) {
+  engine::GameObject* player = w.CreateObject("Player");
+  player->transform().SetPosition({0, 1, 0});
+  player->AddComponent<engine::CharacterController>();
+  engine::GameObject* camera = w.CreateObject("PlayerCamera", &player->transform());
+  camera->transform().SetLocalPosition({0, 0.6f, 0});
+
+  for (glm::vec3 at : {glm::vec3(4, 0, 0), glm::vec3(0, 0, -10)}) {
+    engine::GameObject* box = w.CreateObject("Box");
+    box->SetLayer(6);
+    box->transform().SetPosition(at);
+  }
+  engine::GameObject* rack = w.CreateObject("Rack");
+  rack->transform().SetPosition({0, 0, 5});
+  rack->transform().SetEulerAngles({0, -90, 0});
+  // Aimed at by its solid shape, not by its trigger.
+  rack->AddComponent<engine::BoxCollider>()->center = {0, 1, 0};
+  auto* reach = rack->AddComponent<engine::BoxCollider>();
+  reach->isTrigger = true;
+  reach->center = {0, 0, 30};
+
+  // A wall the player cannot walk through, but can be put past.
+  engine::GameObject* wall = w.CreateObject("Wall");
+  wall->transform().SetPosition({0, 1, 2});
+  wall->AddComponent<engine::BoxCollider>()->size = {20, 4, 0.2f};
+
+  engine::GameObject* parent = w.CreateObject("Parent");
+  w.CreateObject("HiddenChild", &parent->transform());
+  parent->SetActive(false);
+
+  engine::GameObject* canvas = w.CreateObject("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* pref = w.CreateObject("NotificationPref", &canvas->transform());
+  pref->AddComponent<engine::RectTransform>();
+  engine::GameObject* message = w.CreateObject("Message", &pref->transform());
+  message->AddComponent<engine::RectTransform>();
+  message->AddComponent<engine::Text>();
+  pref->SetActive(false);
+  BuildHud(w, canvas->transform(), *w.CreateObject("Till")->AddComponent<Till>());
+  engine::GameObject* hub = w.CreateObject("Hub");
+  hub->AddComponent<Hub>()->NotificationPref = pref;
+  hub->AddComponent<SaysOnAwake>("store awake");
+
+  w.CreateObject("Shopper")->AddComponent<NPC>();
+  engine::GameObject* wanderer = w.CreateObject("Wanderer");
+  wanderer->SetLayer(11);
+  wanderer->AddComponent<Wanderer>();
+}
+
+}  // namespace
+
 void InstallTinyGame(engine::World& world) {
+  world.GetOrAddSystem<engine::PhysicsWorld>();
   std::vector<engine::SceneDefinition> scenes;
   scenes.push_back({std::string(kFirstScene), [](engine::World& w) {
                       w.CreateObject("Splash")->AddComponent<SaysOnAwake>("first scene awake");
                     }});
   scenes.push_back({"LoadingScene", [](engine::World& w) { w.CreateObject("Loading"); }});
-  scenes.push_back(
-      {"MainShopScene", [](engine::World& w) {
-         engine::GameObject* player = w.CreateObject("Player");
-         player->transform().SetPosition({0, 1, 0});
-         engine::GameObject* camera = w.CreateObject("PlayerCamera", &player->transform());
-         camera->transform().SetLocalPosition({0, 0.6f, 0});
-
-         for (glm::vec3 at : {glm::vec3(4, 0, 0), glm::vec3(0, 0, -10)}) {
-           engine::GameObject* box = w.CreateObject("Box");
-           box->SetLayer(6);
-           box->transform().SetPosition(at);
-         }
-         engine::GameObject* rack = w.CreateObject("Rack");
-         rack->transform().SetPosition({0, 0, 5});
-         rack->transform().SetEulerAngles({0, -90, 0});
-
-         engine::GameObject* parent = w.CreateObject("Parent");
-         w.CreateObject("HiddenChild", &parent->transform());
-         parent->SetActive(false);
-
-         engine::GameObject* canvas = w.CreateObject("Canvas");
-         canvas->AddComponent<engine::RectTransform>();
-         canvas->AddComponent<engine::Canvas>();
-         engine::GameObject* pref = w.CreateObject("NotificationPref", &canvas->transform());
-         pref->AddComponent<engine::RectTransform>();
-         engine::GameObject* message = w.CreateObject("Message", &pref->transform());
-         message->AddComponent<engine::RectTransform>();
-         message->AddComponent<engine::Text>();
-         pref->SetActive(false);
-         BuildHud(w, canvas->transform(), *w.CreateObject("Till")->AddComponent<Till>());
-         engine::GameObject* hub = w.CreateObject("Hub");
-         hub->AddComponent<Hub>()->NotificationPref = pref;
-         hub->AddComponent<SaysOnAwake>("store awake");
-
-         w.CreateObject("Shopper")->AddComponent<NPC>();
-         engine::GameObject* wanderer = w.CreateObject("Wanderer");
-         wanderer->SetLayer(11);
-         wanderer->AddComponent<Wanderer>();
-       }});
+  scenes.push_back({"MainShopScene", BuildStore});
   world.scenes().SetBuildList(std::move(scenes));
 }
 

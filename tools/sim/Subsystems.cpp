@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#if __has_include("content/Game.h")
+#include "content/Game.h"
+#endif
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -67,7 +70,13 @@ bool Operable(const engine::Selectable& element, std::string_view verb, std::str
 
 }  // namespace
 
-void InstallGame(engine::World& /*world*/) {}
+void InstallGame(engine::World& world) {
+#if __has_include("content/Game.h")
+  aisle::InstallGame(world);
+#else
+  (void)world;
+#endif
+}
 
 struct Subsystems::State {
   engine::World& world;
