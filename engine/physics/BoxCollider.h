@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider final : public Behaviour<BoxCollider, Collider> {
+ public:
+  glm::vec3 size{1};
+  ColliderGeometry geometry() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+
+using test::ContactLog;
+using test::PhysicsScene;
+
+namespace {
+
+struct Drop : PhysicsScene {
+  engine::BoxCollider* floor = Floor();
+  ContactLog* floorLog = floor->gameObject().AddComponent<ContactLog>();
+
+  engine::Rigidbody* Crate(glm::vec3 at, const std::string& name = "Interactive Box") {
+    engine::BoxCollider* box = Box(name, at, {0.6f, 0.4f, 0.6f}, 6);
+    return box->gameObject().AddComponent<engine::Rigidbody>();
+  }
+};
+
+}  // namespace
+
+TEST(Rigidbody, ADroppedBoxComesToRestOnTheFloor) {
+  Drop scene;
+  engine::Rigidbody* body = scene.Crate({0, 3, 0});
+  auto* log = body->gameObject().AddComponent<ContactLog>();
+  scene.Steps(150);
+  glm::vec3 p = body->transform().position();
+  EXPECT_NEAR(p.y, 0.2f, 0.02f);  // half its height above the floor's top
+  EXPECT_NEAR(p.x, 0, 0.01f);
+  EXPECT_LT(glm::length(body->velocity()), 0.05f);
+  EXPECT_EQ(log->hitEnter, 1);
+  EXPECT_EQ(log->hitExit, 0);
+  EXPECT_EQ(scene.floorLog->hitEnter, 1);
+  EXPECT_EQ(log->lastHit.collider, scene.floor);
+  EXPECT_GT(log->lastHit.normal.y, 0.9f);            // from the floor towards the box
+  EXPECT_GT(log->lastHit.impulse.y, 0.0f);           // the floor pushed it up
+  EXPECT_GT(log->lastHit.relativeVelocity.y, 5.0f);  // it was falling at ~7 m/s
+  EXPECT_EQ(scene.floorLog->lastHit.rigidbody, body);
+}
+
+TEST(Rigidbody, KinematicGravityAndVelocitySettings) {
+  Drop scene;
+  engine::Rigidbody* kinematic = scene.Crate({-3, 3, 0}, "Held");
+  kinematic->isKinematic = true;
+  engine::Rigidbody* floating = scene.Crate({3, 3, 0}, "Floating");
+  floating->useGravity = false;
+  engine::Rigidbody* thrown = scene.Crate({0, 3, 0}, "Thrown");
+  thrown->useGravity = false;
+  thrown->SetVelocity({2, 0, 0});
+  scene.Steps(50);
+  EXPECT_NEAR(kinematic->transform().position().y, 3, 1e-4f);
+  EXPECT_NEAR(floating->transform().position().y, 3, 1e-4f);
+  EXPECT_NEAR(thrown->transform().position().x, 2, 0.01f);
+  EXPECT_NEAR(thrown->velocity().x, 2, 0.01f);
+
+  // Dropping the held box: not kinematic any more, it falls.
+  kinematic->isKinematic = false;
+  kinematic->SetVelocity({0, 0, 0});
+  // Gravity is a scene setting, read every step.
+  scene.physics.gravity = {0, -20, 0};
+  scene.Steps(20);  // 0.4 s at 20 m/s^2 falls 1.6
+  EXPECT_NEAR(kinematic->transform().position().y, 3 - 1.6f, 0.1f);
+}
+
+TEST(Rigidbody, CodeCanPlaceABodyAndPushIt) {
+  Drop scene;
+  engine::Rigidbody* body = scene.Crate({0, 0.2f, 0});
+  scene.Steps(5);
+  body->transform().SetPosition({5, 2, 5});  // a teleport
+  scene.Steps(1);
+  EXPECT_NEAR(body->transform().position().x, 5, 1e-3f);
+  EXPECT_LT(body->transform().position().y, 2.0f);
+  EXPECT_GT(body->transform().position().y, 1.9f);
+  scene.Steps(100);
+  body->AddForce({0, 0, 3}, engine::ForceMode::VelocityChange);
+  scene.Steps(1);
+  EXPECT_GT(body->transform().position().z, 5.03f);  // woke up and moved
+}
+
+TEST(Rigidbody, CollidersOnChildrenMakeOneBody) {
+  Drop scene;
+  engine::GameObject* crate = scene.world.CreateObject("BigBox");
+  crate->transform().SetPosition({0, 2, 0});
+  auto* body = crate->AddComponent<engine::Rigidbody>();
+  for (float x : {-0.5f, 0.5f}) {
+    engine::GameObject* part = scene.world.CreateObject("Part", &crate->transform());
+    part->transform().SetLocalPosition({x, 0, 0});
+    part->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  }
+  scene.Steps(150);
+  EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(crate->transform().GetChild(0)->position().x, -0.5f, 0.02f);
+  engine::RaycastHit hit = scene.physics.Raycast({0.5f, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider->attachedRigidbody(), body);
+  EXPECT_EQ(&hit.collider->gameObject(), &crate->transform().GetChild(1)->gameObject());
+}
+
+TEST(Rigidbody, CopiesOfATemplateFallOnTheirOwn) {
+  Drop scene;
+  engine::GameObject* proto = scene.world.CreateTemplate("Crate");
+  proto->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  proto->AddComponent<engine::Rigidbody>()->mass = 2;
+  EXPECT_EQ(scene.physics.colliderCount(), 1);  // only the floor: templates never run
+  engine::GameObject* a = scene.world.Instantiate(*proto, {0, 1, 0}, glm::quat(1, 0, 0, 0));
+  engine::GameObject* b = scene.world.Instantiate(*proto, {2, 3, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(scene.physics.colliderCount(), 3);
+  EXPECT_EQ(scene.physics.bodyCount(), 2);
+  scene.Steps(150);
+  EXPECT_NEAR(a->transform().position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(b->transform().position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(b->transform().position().x, 2, 0.02f);
+  EXPECT_FLOAT_EQ(b->GetComponent<engine::Rigidbody>()->mass, 2);
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "PhysicsScene.h"
+
+using engine::kAllLayers;
+using engine::LayerBit;
+using test::PhysicsScene;
+
+namespace {
+
+// Two walls across the x axis: "Near" on layer 3 at x = 5, "Far" on layer 5 at x = 10.
+struct Walls : PhysicsScene {
+  Walls() {
+    Box("Near", {5, 0, 0}, {1, 4, 4}, 3);
+    Box("Far", {10, 0, 0}, {1, 4, 4}, 5);
+  }
+  std::string Aim(glm::vec3 origin, float distance, engine::LayerMask mask) {
+    engine::RaycastHit hit = physics.Raycast(origin, {1, 0, 0}, distance, mask);
+    return hit ? hit.collider->gameObject().name() : "";
+  }
+};
+
+}  // namespace
+
+TEST(Raycast, HitsTheNearestColliderInTheMask) {
+  Walls scene;
+  struct Case {
+    engine::LayerMask mask;
+    float distance;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kAllLayers, 100, "Near"},
+      {LayerBit(5), 100, "Far"},
+      {LayerBit(3) | LayerBit(5), 100, "Near"},
+      {LayerBit(7), 100, ""},
+      {~LayerBit(3), 100, "Far"},
+      {kAllLayers, 4.4f, ""},  // stops short of the near face at 4.5
+      {LayerBit(5), 9.0f, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scene.Aim({0, 0, 0}, c.distance, c.mask), c.expected)
+        << "mask " << c.mask << " distance " << c.distance;
+  }
+}
+
+TEST(Raycast, ReportsPointNormalAndDistance) {
+  Walls scene;
+  engine::RaycastHit hit = scene.physics.Raycast({0, 1, 0}, {2, 0, 0}, 100);  // direction not unit
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+}
+
+TEST(Raycast, NoHitHasNoColliderAndAZeroPoint) {
+  Walls scene;
+  engine::RaycastHit hit = scene.physics.Raycast({0, 0, 0}, {0, 0, 1}, 100);
+  EXPECT_FALSE(hit);
+  EXPECT_EQ(hit.collider, nullptr);
+  EXPECT_EQ(hit.point, glm::vec3(0));
+  EXPECT_FALSE(scene.physics.Raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction, no ray
+}
+
+TEST(Raycast, PassesThroughTriggersAndTheColliderItStartsIn) {
+  Walls scene;
+  scene.Box("Volume", {1, 0, 0}, {4, 4, 4}, 0, true);
+  // Starting inside the trigger volume: the trigger is never hit.
+  EXPECT_EQ(scene.Aim({1, 0, 0}, 100, kAllLayers), "Near");
+  // Starting inside the near wall: that wall is not seen, the far one is.
+  EXPECT_EQ(scene.Aim({5, 0, 0}, 100, kAllLayers), "Far");
+}
+
+TEST(Raycast, SeesCollidersWhereCodeMovedReparentedOrScaledThem) {
+  Walls scene;
+  engine::Transform& t = scene.world.Find("Near")->transform();
+
+  t.SetPosition({3, 0, 0});
+  scene.physics.SyncTransforms();
+  EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, 2.5f, 1e-3f);
+
+  // A parent moved by code carries it along; picked up at the next frame.
+  engine::GameObject* shelf = scene.world.CreateObject("Shelf");
+  t.SetParent(&shelf->transform());
+  shelf->transform().SetPosition({-1, 0, 0});
+  scene.world.Step(0.001f);  // a frame without a physics step
+  EXPECT_NEAR(scene.physics.Raycast({-5, 0, 0}, {1, 0, 0}).distance, 6.5f, 1e-3f);
+
+  // Scale applies to the size.
+  t.SetLocalScale({3, 1, 1});
+  scene.physics.SyncTransforms();
+  EXPECT_NEAR(scene.physics.Raycast({-5, 0, 0}, {1, 0, 0}).distance, 5.5f, 1e-3f);
+}
+
+TEST(Raycast, IgnoresDisabledDeactivatedAndDestroyedColliders) {
+  Walls scene;
+  engine::Collider* near = scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).collider.get();
+  ASSERT_NE(near, nullptr);
+  near->SetEnabled(false);
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Far");
+  near->SetEnabled(true);
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Near");
+  near->gameObject().SetActive(false);
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Far");
+  near->gameObject().SetActive(true);
+  scene.world.Destroy(&near->gameObject());
+  scene.world.Step(0.001f);
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Far");
+}
+
+TEST(Raycast, ChangingTheLayerTakesEffectAtOnce) {
+  Walls scene;
+  scene.world.Find("Near")->SetLayer(5);
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, LayerBit(3)), "");
+  EXPECT_EQ(scene.Aim({0, 0, 0}, 100, LayerBit(5)), "Near");
+}
+
+TEST(OverlapBox, FindsTriggersAndSolidsItTouchesInTheMask) {
+  PhysicsScene scene;
+  scene.Box("TriggerTrash", {0, 0, 0}, {1, 1, 1}, 0, true);
+  scene.Box("Wall", {1.2f, 0, 0}, {1, 1, 1}, 4);
+  scene.Box("FarAway", {10, 0, 0}, {1, 1, 1});
+  auto names = [&](glm::vec3 c, glm::vec3 half, glm::quat rot, engine::LayerMask mask) {
+    std::vector<std::string> out;
+    for (engine::Collider* col : scene.physics.OverlapBox(c, half, rot, mask)) {
+      out.push_back(col->gameObject().name());
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const glm::quat none(1, 0, 0, 0);
+  EXPECT_EQ(names({0.6f, 0, 0}, {0.3f, 0.3f, 0.3f}, none, kAllLayers),
+            (Names{"TriggerTrash", "Wall"}));
+  EXPECT_EQ(names({0.6f, 0, 0}, {0.3f, 0.3f, 0.3f}, none, ~LayerBit(4)), (Names{"TriggerTrash"}));
+  EXPECT_EQ(names({0, 3, 0}, {0.3f, 0.3f, 0.3f}, none, kAllLayers), Names{});
+  // A long thin box: rotated 90 degrees about y it reaches along x instead of z.
+  const glm::quat yaw = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  EXPECT_EQ(names({5, 0, 0}, {0.1f, 0.1f, 4.4f}, none, kAllLayers), Names{});
+  EXPECT_EQ(names({5, 0, 0}, {0.1f, 0.1f, 4.4f}, yaw, kAllLayers), (Names{"Wall"}));
+}
+
+TEST(Collider, BoundsAndClosestPointFollowShapeAndTransform) {
+  PhysicsScene scene;
+  engine::GameObject* o = scene.world.CreateObject("Shape");
+  o->transform().SetPosition({1, 2, 3});
+
+  auto* box = o->AddComponent<engine::BoxCollider>();
+  box->size = {2, 2, 4};
+  box->center = {0, 1, 0};
+  o->transform().SetEulerAngles({0, 90, 0});  // z now runs along x
+  engine::Bounds b = box->bounds();
+  EXPECT_NEAR(b.center.y, 3, 1e-4f);
+  EXPECT_NEAR(b.extents.x, 2, 1e-4f);
+  EXPECT_NEAR(b.extents.z, 1, 1e-4f);
+  EXPECT_EQ(box->ClosestPoint({1, 3, 3}), glm::vec3(1, 3, 3));  // inside
+  glm::vec3 q = box->ClosestPoint({10, 3, 3});
+  EXPECT_NEAR(q.x, 3, 1e-4f);
+  EXPECT_NEAR(q.z, 3, 1e-4f);
+  box->SetEnabled(false);
+
+  o->transform().SetLocalScale({2, 1, 1});
+  auto* sphere = o->AddComponent<engine::SphereCollider>();
+  sphere->radius = 0.5f;  // the largest scale axis counts: 1
+  EXPECT_NEAR(sphere->bounds().extents.y, 1, 1e-4f);
+  EXPECT_NEAR(sphere->ClosestPoint({1, 2, 10}).z, 4, 1e-4f);
+
+  o->transform().SetLocalScale({1, 1, 1});
+  o->transform().SetEulerAngles({0, 0, 0});
+  auto* capsule = o->AddComponent<engine::CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 3;
+  EXPECT_NEAR(capsule->bounds().extents.y, 1.5f, 1e-4f);
+  EXPECT_NEAR(capsule->bounds().extents.x, 0.5f, 1e-4f);
+  glm::vec3 side = capsule->ClosestPoint({5, 2.9f, 3});
+  EXPECT_NEAR(side.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(side.y, 2.9f, 1e-4f);
+  EXPECT_NEAR(capsule->ClosestPoint({1, 10, 3}).y, 3.5f, 1e-4f);
+}

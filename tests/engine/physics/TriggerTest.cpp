@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+
+using test::ContactLog;
+using test::PhysicsScene;
+
+namespace {
+
+// A trigger volume 2 wide around the origin and a walker 10 units to its left.
+struct Crossing : PhysicsScene {
+  engine::BoxCollider* volume = Box("CashierTrigger", {0, 1, 0}, {2, 2, 2}, 0, true);
+  ContactLog* volumeLog = volume->gameObject().AddComponent<ContactLog>();
+  engine::GameObject* walker = world.CreateObject("Walker");
+  ContactLog* walkerLog = walker->AddComponent<ContactLog>();
+
+  Crossing() { walker->transform().SetPosition({-10, 1, 0}); }
+
+  engine::CapsuleCollider* Capsule() {
+    auto* c = walker->AddComponent<engine::CapsuleCollider>();
+    c->radius = 0.4f;
+    c->height = 1.8f;
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST(Triggers, ABodyWalkingThroughEntersStaysEveryStepAndLeavesOnce) {
+  Crossing scene;
+  scene.Capsule();
+  scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  // 0.1 a step from x = -3 to 3; the capsule (radius 0.4) overlaps the
+  // volume (half width 1) while |x| < 1.4.
+  scene.walker->transform().SetPosition({-3, 1, 0});
+  float enteredAt = 0, leftAt = 0;
+  int steps = 0;
+  for (int i = 1; i <= 60; ++i) {
+    scene.walker->transform().SetPosition({-3 + 0.1f * i, 1, 0});
+    const int enters = scene.volumeLog->enter, exits = scene.volumeLog->exit;
+    scene.Steps(1);
+    if (scene.volumeLog->enter > enters) enteredAt = -3 + 0.1f * i;
+    if (scene.volumeLog->exit > exits) leftAt = -3 + 0.1f * i;
+    if (scene.volumeLog->enter > scene.volumeLog->exit) ++steps;
+  }
+  EXPECT_NEAR(enteredAt, -1.3f, 0.11f);
+  EXPECT_NEAR(leftAt, 1.5f, 0.11f);
+  for (ContactLog* log : {scene.volumeLog, scene.walkerLog}) {
+    EXPECT_EQ(log->enter, 1);
+    EXPECT_EQ(log->exit, 1);
+    EXPECT_EQ(log->stay, steps - 1);  // every step inside but the entering one
+  }
+  EXPECT_GT(steps, 25);
+  EXPECT_EQ(scene.volumeLog->others, std::vector<std::string>{"Walker"});
+  EXPECT_EQ(scene.walkerLog->others, std::vector<std::string>{"CashierTrigger"});
+}
+
+TEST(Triggers, NeedAMovingBodyOrMoverOnOneSide) {
+  Crossing scene;
+  scene.Capsule();  // a plain collider moved by code: static as far as triggers go
+  scene.walker->transform().SetPosition({0, 1, 0});
+  scene.Steps(3);
+  EXPECT_EQ(scene.volumeLog->enter, 0);
+  EXPECT_EQ(scene.volumeLog->stay, 0);
+
+  // A character mover counts as moving.
+  auto* mover = scene.walker->AddComponent<engine::CharacterController>();
+  mover->height = 1.8f;
+  scene.Steps(2);
+  EXPECT_EQ(scene.volumeLog->enter, 1);
+  EXPECT_EQ(scene.volumeLog->others, std::vector<std::string>{"Walker"});
+
+  // So does a trigger that rides on a rigid body, meeting a plain solid.
+  PhysicsScene other;
+  other.Box("Counter", {0, 0, 0}, {1, 1, 1});
+  engine::BoxCollider* camera = other.Box("Camera", {0, 0.6f, 0}, {0.4f, 0.4f, 0.4f}, 0, true);
+  auto* log = camera->gameObject().AddComponent<ContactLog>();
+  camera->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
+  other.Steps(1);
+  EXPECT_EQ(log->others, std::vector<std::string>{"Counter"});
+}
+
+TEST(Triggers, DeactivatingOrDisablingInsideGivesNoLeave) {
+  struct Case {
+    const char* how;
+    bool deactivateObject;
+  };
+  for (Case c : {Case{"deactivated", true}, Case{"disabled", false}}) {
+    Crossing scene;
+    engine::CapsuleCollider* capsule = scene.Capsule();
+    scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    scene.walker->transform().SetPosition({0, 1, 0});
+    scene.Steps(2);
+    ASSERT_EQ(scene.volumeLog->enter, 1) << c.how;
+    if (c.deactivateObject) {
+      scene.walker->SetActive(false);
+    } else {
+      capsule->SetEnabled(false);
+    }
+    scene.Steps(3);
+    EXPECT_EQ(scene.volumeLog->exit, 0) << c.how;
+    EXPECT_EQ(scene.volumeLog->stay, 1) << c.how;  // the one step before it went
+    // Back inside, it enters again.
+    if (c.deactivateObject) {
+      scene.walker->SetActive(true);
+    } else {
+      capsule->SetEnabled(true);
+    }
+    scene.Steps(1);
+    EXPECT_EQ(scene.volumeLog->enter, 2) << c.how;
+  }
+}
+
+TEST(Triggers, DestroyingTheOtherSideInACallbackIsSafe) {
+  Crossing scene;
+  scene.Capsule();
+  scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  struct Destroyer : engine::Behaviour<Destroyer> {
+    void OnTriggerEnter(engine::Collider& other) override {
+      world().Destroy(&other.gameObject());
+      other.gameObject().SetActive(false);
+    }
+  };
+  scene.volume->gameObject().AddComponent<Destroyer>();
+  scene.walker->transform().SetPosition({0, 1, 0});
+  scene.Steps(3);
+  EXPECT_EQ(scene.volumeLog->exit, 0);
+  EXPECT_EQ(scene.world.Find("Walker"), nullptr);
+}
