@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "content/Game.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
@@ -336,7 +337,7 @@ CommandResult Runner::LoadScene(const Command& c, bool boot) {
 }
 
 CommandResult Runner::Restart() {
-  static constexpr std::string_view kStoreScene = "MainShopScene";
+  static constexpr std::string_view kStoreScene = aisle::kStoreScene;
   DestroyWorld();
   CreateWorld();
   if (world_->scenes().IndexOf(kStoreScene) < 0) {

@@ -6,9 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#if __has_include("content/Game.h")
 #include "content/Game.h"
-#endif
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -70,13 +68,7 @@ bool Operable(const engine::Selectable& element, std::string_view verb, std::str
 
 }  // namespace
 
-void InstallGame(engine::World& world) {
-#if __has_include("content/Game.h")
-  aisle::InstallGame(world);
-#else
-  (void)world;
-#endif
-}
+void InstallGame(engine::World& world) { aisle::InstallGame(world); }
 
 struct Subsystems::State {
   engine::World& world;
