@@ -1,12 +1,22 @@
 #include "game/core/ShopBackend.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/player/CameraTrigger.h"
 
 namespace ShoppingScripts {
 
@@ -110,7 +120,18 @@ int ShopBackend::GetValueFromInt(std::string_view ID) {
 
 float ShopBackend::GetVolume(Enum::VolumeMode Mode) {
   const std::string* key = VolumeKey(Mode);
-  return key ? GetValueFromFloat(*key) : 0.0f;
+  if (!key) return 0.0f;
+  // Never stored means full volume: the game is heard from its first start.
+  auto* store = Store();
+  if (!store) return 1.0f;
+  switch (store->KindOf(*key).value_or(engine::ValueKind::Text)) {
+    case engine::ValueKind::Float: return store->GetFloat(*key, 1.0f);
+    case engine::ValueKind::Int: return static_cast<float>(store->GetInt(*key, 1));
+    case engine::ValueKind::Text:
+      // The music switch keeps "on" or "off" under the music key.
+      return store->GetString(*key, "") == "off" ? 0.0f : 1.0f;
+  }
+  return 1.0f;
 }
 
 void ShopBackend::SetVolume(float Value, Enum::VolumeMode Mode) {
@@ -182,6 +203,139 @@ std::string ShopBackend::FixedText(float value, int decimals) {
   auto [ptr, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+}
+
+// ---- walking, looking and the animator call ----
+
+namespace {
+
+// Zero for a vector too short to have a direction.
+glm::vec3 NormalizedOrZero(const glm::vec3& v) {
+  float length = glm::length(v);
+  return length > 1e-5f ? v / length : glm::vec3(0);
+}
+
+engine::PhysicsWorld* PhysicsOf(const engine::Component& component) {
+  return component.world().GetSystem<engine::PhysicsWorld>();
+}
+
+}  // namespace
+
+glm::vec3 ShopBackend::InputAxis(ModeSelection Mode) {
+  const engine::Input& input = engine::Input::Current();
+  switch (Mode) {
+    case ModeSelection::movement:
+      return {input.GetAxis("Horizontal"), input.GetAxis("Vertical"), input.GetAxis("Depth")};
+    case ModeSelection::rotation:
+      return {input.GetAxis("RotationX"), input.GetAxis("RotationY"), input.GetAxis("Depth")};
+  }
+  return glm::vec3(0);
+}
+
+glm::vec3 ShopBackend::WalkRelativeToCamera(engine::CharacterController* controller,
+                                            const engine::Transform* DirectionCamera,
+                                            float speedMovement) {
+  if (!controller || !DirectionCamera) return glm::vec3(0);
+  const float dt = controller->world().time().deltaTime;
+  glm::vec3 input = InputAxis(ModeSelection::movement);
+  if (glm::dot(input, input) >= 1e-10f) {
+    glm::vec3 forward = DirectionCamera->forward();
+    forward.y = 0;
+    forward = NormalizedOrZero(forward);
+    glm::vec3 right = DirectionCamera->right();
+    glm::vec3 direction = NormalizedOrZero(forward * input.y + right * input.x);
+    // Only "Depth" pushed, or looking straight down and pushing forward: no
+    // direction, no step (a zero move would still touch the mover's state).
+    if (direction != glm::vec3(0)) controller->Move(direction * speedMovement * dt);
+  }
+  if (!controller->isGrounded()) {
+    // A fixed fall per frame; no fall speed builds up.
+    engine::PhysicsWorld* physics = PhysicsOf(*controller);
+    glm::vec3 gravity = physics ? physics->gravity : glm::vec3(0, -9.81f, 0);
+    controller->Move(gravity * dt);
+  }
+  return glm::vec3(0);
+}
+
+bool ShopBackend::IsObstacleFacing(const engine::Transform* directionPlayer) {
+  if (!directionPlayer) return false;
+  engine::PhysicsWorld* physics = PhysicsOf(*directionPlayer);
+  if (!physics) return false;
+  return static_cast<bool>(
+      physics->Raycast(directionPlayer->position(), directionPlayer->forward(), 1.0f));
+}
+
+void ShopBackend::CameraLooking(const engine::Transform* Target, engine::Transform* Camera,
+                                float SmoothValue, float SensitiveX, float SensitiveY,
+                                const glm::vec3& Offset, CameraMods Mode) {
+  if (!Camera) return;
+  if (!Camera->gameObject().GetComponent<CameraTrigger>()) {
+    Camera->gameObject().AddComponent<CameraTrigger>();
+  }
+  glm::vec3 look = InputAxis(ModeSelection::rotation);
+  glm::vec3 target = Target ? Target->position() : Camera->position();
+
+  glm::quat desired;
+  switch (Mode) {
+    case CameraMods::fps: {
+      float yaw = look.x * SensitiveX;
+      if (yaw != 0) {
+        Camera->SetRotation(glm::angleAxis(glm::radians(yaw), engine::kUp) * Camera->rotation());
+      }
+      // Up is positive. The pitch stops at straight up and straight down,
+      // both reachable, so the view never turns over onto its back.
+      float pitch = look.y * SensitiveY;
+      if (pitch != 0) {
+        float elevation = glm::degrees(std::asin(std::clamp(Camera->forward().y, -1.0f, 1.0f)));
+        float turn = std::clamp(elevation + pitch, -90.0f, 90.0f) - elevation;
+        if (turn != 0) {
+          Camera->SetLocalRotation(Camera->localRotation() *
+                                   glm::angleAxis(glm::radians(turn), -engine::kRight));
+        }
+      }
+      desired = Camera->rotation();
+      break;
+    }
+    case CameraMods::tps: desired = engine::EulerToQuat({34, 0, 0}); break;
+    case CameraMods::top:
+    case CameraMods::down: {
+      glm::vec3 from = Camera->position();
+      desired = engine::LookRotation({target.x - from.x, 0, target.z - from.z});
+      break;
+    }
+    default: engine::LogError("Unsupported camera mode!"); return;
+  }
+
+  float t = std::clamp(Camera->world().time().deltaTime * SmoothValue, 0.0f, 1.0f);
+  // With no smoothing the camera stays exactly where the turns put it.
+  if (t > 0) {
+    glm::vec3 position = Camera->position();
+    Camera->SetPosition(position + (target + Offset - position) * t);
+    Camera->SetRotation(glm::slerp(Camera->rotation(), desired, t));
+  }
+}
+
+void ShopBackend::StartAnimation(engine::Animator* anim, std::string_view Animation, float Speed,
+                                 AnimationMode Mode) {
+  if (!anim || !anim->enabled() || !anim->gameObject().activeInHierarchy()) {
+    engine::Log("Animator Is Disabled For: " +
+                (anim ? anim->gameObject().name() : std::string("(no animator)")));
+    return;
+  }
+  switch (Mode) {
+    case AnimationMode::setfloat: anim->SetFloat(Animation, Speed); break;
+    case AnimationMode::setint: {
+      // Truncated toward zero; out-of-range values stop at the ends.
+      double whole = std::isfinite(Speed) ? std::trunc(static_cast<double>(Speed)) : 0.0;
+      anim->SetInteger(Animation, static_cast<int>(std::clamp<double>(whole, INT_MIN, INT_MAX)));
+      break;
+    }
+    case AnimationMode::setbool: anim->SetBool(Animation, Speed == 1.0f); break;
+    case AnimationMode::normal:
+      anim->speed = Speed;
+      anim->Play(Animation);
+      break;
+  }
 }
 
 }  // namespace ShoppingScripts

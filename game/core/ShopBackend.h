@@ -12,6 +12,12 @@
 
 #include "game/core/Enums.h"
 
+namespace engine {
+class Animator;
+class CharacterController;
+class Transform;
+}  // namespace engine
+
 namespace ShoppingScripts {
 
 class ShopBackend {
@@ -49,6 +55,30 @@ class ShopBackend {
   static std::string FloatText(float value);
   // Two decimals, as the HUD shows money ("12.50").
   static std::string FixedText(float value, int decimals = 2);
+
+  // ---- walking, looking and the animator call ----
+  enum class ModeSelection { rotation = 0, movement = 1 };
+  enum class CameraMods { top = 0, down = 1, fps = 2, tps = 3 };
+  enum class AnimationMode { setfloat = 0, setint = 1, setbool = 2, normal = 3 };
+
+  // The movement stick ("Horizontal", "Vertical", "Depth") or the look stick
+  // ("RotationX", "RotationY", "Depth"); zero for any other mode.
+  static glm::vec3 InputAxis(ModeSelection Mode);
+  // One frame of walking along the camera's flattened forward and its right,
+  // at full speed whatever the deflection, with gravity while not grounded.
+  static glm::vec3 WalkRelativeToCamera(engine::CharacterController* controller,
+                                        const engine::Transform* DirectionCamera,
+                                        float speedMovement);
+  // Something solid within 1 unit straight ahead.
+  static bool IsObstacleFacing(const engine::Transform* directionPlayer);
+  // One frame of look input. `fps` turns the camera directly, its pitch kept
+  // between straight up and straight down so the view never turns over.
+  static void CameraLooking(const engine::Transform* Target, engine::Transform* Camera,
+                            float SmoothValue, float SensitiveX, float SensitiveY,
+                            const glm::vec3& Offset, CameraMods Mode);
+  // Sets a parameter, or the speed and state, of an animator that is live.
+  static void StartAnimation(engine::Animator* anim, std::string_view Animation, float Speed,
+                             AnimationMode Mode);
 
  private:
   // Never added to; kept because LoadData reads it.

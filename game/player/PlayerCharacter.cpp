@@ -1,6 +1,14 @@
 #include "game/player/PlayerCharacter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "game/core/ShopBackend.h"
+#include "game/core/ShopStrings.h"
+#include "game/core/ShoppingController.h"
+#include "game/player/ShopBox.h"
+
+using ShoppingScripts::ShopBackend;
+using ShoppingScripts::ShopStrings;
 
 void PlayerCharacter::Awake() {
   // A copied player brings its flags along; never make a second set.
@@ -16,4 +24,29 @@ void PlayerCharacter::SetEraser(bool Status) {
   if (STINGCONTROLLER) STINGCONTROLLER->ModeActiveErased = Status ? "true" : "false";
   BOOL->IsEraser = Status;
   if (Eraser) Eraser->gameObject().SetActive(Status);
+}
+
+void PlayerCharacter::Update() { ManagerCamera(); }
+
+void PlayerCharacter::ManagerCamera() {
+  if (BOOL && BOOL->IsLocked) {
+    float cashier = ShopBackend::GetValueFromFloat(ShopStrings::ValueCashier) * 6;
+    SenstiveCamX = cashier;
+    SenstiveCamY = cashier;
+  } else {
+    SenstiveCamX = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookX) * 12;
+    SenstiveCamY = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookY) * 12;
+  }
+}
+
+void PlayerCharacter::LateUpdate() {
+  if (!BOOL) return;
+  if (BOOL->IsMoveCameraForPay || BOOL->IsCharacterBlocked) return;
+  bool started = BOOL->IsStoreStart || (_ShoppingController && _ShoppingController->IsStartGame);
+  if (!started) return;
+  if (!BOOL->IsLocked) {
+    ShopBackend::WalkRelativeToCamera(_Controller.get(), CameraTransform.get(), SpeedMovement);
+  }
+  ShopBackend::CameraLooking(CameraTransform.get(), CameraTransform.get(), 0, SenstiveCamX,
+                             SenstiveCamY, glm::vec3(0), ShopBackend::CameraMods::fps);
 }

@@ -79,7 +79,7 @@ TEST_F(ShopBackendTest, VolumesUseTheirKeysAndIgnoreOtherModes) {
   ShopBackend::SetVolume(0.4f, VolumeMode::sound);
   EXPECT_EQ(save.store().GetFloat("ShopSound", 0), 0.4f);
   EXPECT_EQ(ShopBackend::GetVolume(VolumeMode::sound), 0.4f);
-  EXPECT_EQ(ShopBackend::GetVolume(VolumeMode::music), 0.0f);
+  EXPECT_EQ(ShopBackend::GetVolume(VolumeMode::music), 1.0f);  // never stored: full volume
 
   ShopBackend::SetVolume(0.9f, static_cast<VolumeMode>(3));
   EXPECT_EQ(ShopBackend::GetVolume(static_cast<VolumeMode>(3)), 0.0f);

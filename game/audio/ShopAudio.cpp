@@ -1,0 +1,23 @@
+#include "game/audio/ShopAudio.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "game/core/ShopBackend.h"
+
+using ShoppingScripts::ShopBackend;
+using ShoppingScripts::Enum::VolumeMode;
+
+void ShopAudio::Start() {
+  if (MusicBg) MusicBg->Play();
+  engine::Ref<ShopAudio> self(this);
+  for (engine::Button* button : world().FindObjectsOfType<engine::Button>(true)) {
+    button->AddListener([self] {
+      if (self && self->SoundClick) self->SoundClick->Play();
+    });
+  }
+}
+
+void ShopAudio::LateUpdate() {
+  if (MusicBg) MusicBg->SetVolume(ShopBackend::GetVolume(VolumeMode::music));
+  if (SoundClick) SoundClick->SetVolume(ShopBackend::GetVolume(VolumeMode::sound));
+}

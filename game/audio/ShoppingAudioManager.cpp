@@ -1,0 +1,20 @@
+#include "game/audio/ShoppingAudioManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+
+void ShoppingAudioManager::Start() {
+  engine::Ref<ShoppingAudioManager> self(this);
+  for (engine::Button* button : world().FindObjectsOfType<engine::Button>(true)) {
+    button->AddListener([self] {
+      if (self && self->ClickSound) self->ClickSound->Play();
+    });
+  }
+}
+
+void ShoppingAudioManager::SoundPlay(const std::vector<engine::Ref<engine::AudioSource>>& SD) {
+  if (SD.empty()) return;
+  int index = engine::Random::Range(0, static_cast<int>(SD.size()));
+  if (SD[index]) SD[index]->Play();
+}
