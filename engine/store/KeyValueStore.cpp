@@ -36,7 +36,8 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE kv ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " value NOT NULL CHECK (typeof(value) IN ('text', 'real')"
-    "  OR (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)));";
+    "  OR (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))) WITHOUT "
+    "ROWID;";
 
 constexpr const char* kUpsert =
     "INSERT INTO kv (key, value) VALUES (?1, ?2)"
@@ -552,6 +553,8 @@ StoreStatus KeyValueStore::Flush() {
   }
   if (pending_.empty()) return {};
 
+  // In key order, so that the b-tree is walked once from end to end.
+  std::sort(pending_.begin(), pending_.end());
   int rc = Exec(db_, "BEGIN IMMEDIATE;");
   for (size_t i = 0; rc == SQLITE_OK && i < pending_.size(); ++i) {
     const std::string& key = pending_[i];
