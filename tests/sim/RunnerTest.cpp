@@ -320,6 +320,28 @@ TEST(Runner, RestartReadsTheSaveBackFromDisk) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Runner, ASaveInUseIsRefusedAndTheTemporaryFolderStillGoes) {
+  RunnerOptions first = TinyOptions();
+  first.keep = true;  // its folder outlives it, for the second runner to find
+  std::filesystem::path folder;
+  {
+    Runner holder(first);
+    folder = holder.dataDir();
+    RunnerOptions second = TinyOptions();
+    second.dataDir = folder;
+    try {
+      Runner intruder(second);
+      ADD_FAILURE() << "a second runner opened a save in use";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot open the save"), std::string::npos) << e.what();
+    }
+    // The holder is unharmed.
+    EXPECT_EQ(Play(holder, "kv set int CashValue 1\nexpect kv CashValue == 1").outcome,
+              Outcome::Passed);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Runner, RestartBuildsTheStoreSceneInANewWorld) {
   Runner runner(TinyOptions());
   ASSERT_EQ(Play(runner, "scene MainShopScene\nteleport 3 3 3\nframes 5").outcome, Outcome::Passed);

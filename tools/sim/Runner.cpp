@@ -127,9 +127,15 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
   notificationListener_ = ShoppingScripts::Helper::NotificationShown.Add(
       [this](const std::string& text) { RecordNotification(text); });
   CreateWorld();
+  if (std::string error = subsystems_->storeError(); !error.empty()) {
+    Release();
+    throw std::runtime_error(error);
+  }
 }
 
-Runner::~Runner() {
+Runner::~Runner() { Release(); }
+
+void Runner::Release() {
   DestroyWorld();
   ShoppingScripts::Helper::NotificationShown.Remove(notificationListener_);
   engine::RemoveLogListener(logListener_);
@@ -137,6 +143,7 @@ Runner::~Runner() {
   if (ownsDataDir_) {
     std::error_code error;
     std::filesystem::remove_all(dataDir_, error);
+    ownsDataDir_ = false;
   }
 }
 
@@ -340,6 +347,7 @@ CommandResult Runner::Restart() {
   static constexpr std::string_view kStoreScene = aisle::kStoreScene;
   DestroyWorld();
   CreateWorld();
+  if (std::string error = subsystems_->storeError(); !error.empty()) return Unrunnable(error);
   if (world_->scenes().IndexOf(kStoreScene) < 0) {
     return Unrunnable("the game has no scene named " + Quoted(kStoreScene) + " to restart into");
   }

@@ -105,6 +105,7 @@ class Runner {
  private:
   void CreateWorld();
   void DestroyWorld();
+  void Release();
   void SceneStarted();
   void AfterFrame();
 

@@ -4,7 +4,6 @@
 #include <glm/common.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "content/Game.h"
 #include "engine/core/GameObject.h"
@@ -73,6 +72,7 @@ void InstallGame(engine::World& world) { aisle::InstallGame(world); }
 struct Subsystems::State {
   engine::World& world;
   engine::KeyValueStore store;
+  std::string storeError;
 };
 
 Subsystems::Subsystems(engine::World& world, const std::filesystem::path& dataDir)
@@ -80,14 +80,17 @@ Subsystems::Subsystems(engine::World& world, const std::filesystem::path& dataDi
   // Opened from disk for every world, so a restart reads back what was saved.
   engine::StoreStatus status = state_->store.Open(dataDir);
   if (!status) {
-    throw std::runtime_error("cannot open the save in " + dataDir.string() + ": " + status.message);
+    state_->storeError = "cannot open the save in " + dataDir.string() + ": " + status.message;
   }
 }
+
+const std::string& Subsystems::storeError() const { return state_->storeError; }
 
 // The store's own destructor flushes what the game wrote while shutting down.
 Subsystems::~Subsystems() = default;
 
 void Subsystems::WorldReady() {
+  if (!state_->storeError.empty()) return;
   state_->store.MakeCurrent();
   // Saves a few seconds after a write, as in play; on game time, so that the
   // flushes of a run do not depend on how fast the machine is.
@@ -97,6 +100,7 @@ void Subsystems::WorldReady() {
 }
 
 void Subsystems::Flush() {
+  if (!state_->storeError.empty()) return;
   engine::StoreStatus status = state_->store.Flush();
   if (!status) engine::LogError("Saving failed: " + status.message);
 }
@@ -129,6 +133,7 @@ CommandResult Subsystems::SetAxis(std::string_view name, float value) {
 }
 
 CommandResult Subsystems::KvSet(const Command& c) {
+  if (!state_->storeError.empty()) return {Outcome::Unrunnable, state_->storeError};
   engine::KeyValueStore& store = state_->store;
   switch (c.valueKind) {
     case ValueKind::Text: store.SetString(c.name, c.text); break;
@@ -139,6 +144,7 @@ CommandResult Subsystems::KvSet(const Command& c) {
 }
 
 CommandResult Subsystems::ExpectKv(const Command& c) {
+  if (!state_->storeError.empty()) return {Outcome::Unrunnable, state_->storeError};
   const engine::KeyValueStore& store = state_->store;
   std::optional<engine::ValueKind> kind = store.KindOf(c.name);
   if (!kind) return Fail("the key " + Quoted(c.name) + " is not stored");

@@ -32,7 +32,7 @@ void InstallGame(engine::World& world);
 
 class Subsystems {
  public:
-  // Opens the store in `dataDir` for this world.
+  // Opens the store in `dataDir` for this world; see storeError().
   Subsystems(engine::World& world, const std::filesystem::path& dataDir);
   ~Subsystems();
   Subsystems(const Subsystems&) = delete;
@@ -41,6 +41,8 @@ class Subsystems {
   // After the game is installed: makes sure the store and input are reachable.
   void WorldReady();
   void Flush();
+  // Why the save could not be opened; empty when it is open.
+  const std::string& storeError() const;
 
   CommandResult Press(engine::GameObject& button);
   CommandResult Type(std::string_view name, const std::string& text);
