@@ -217,6 +217,26 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
       std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.second.live; }));
 
   if (!Exists(path_)) {
+    // A log without its database would be replayed onto the fresh one.
+    const std::string orphaned = fmt::format("{}.orphaned-{}", path_.string(), DateStamp());
+    std::string moved;
+    for (std::string_view suffix : kCompanions) {
+      const fs::path orphan = WithSuffix(path_, suffix);
+      if (!Exists(orphan)) continue;
+      const fs::path target = WithSuffix(orphaned, suffix);
+      std::error_code ec;
+      fs::rename(orphan, target, ec);
+      if (ec) {
+        ReleaseLock();
+        return {StoreError::CannotOpen,
+                fmt::format("Cannot move {} out of the way: {}", orphan.string(), ec.message())};
+      }
+      moved += (moved.empty() ? "" : ", ") + target.string();
+    }
+    if (!moved.empty()) {
+      LogWarning(fmt::format("The save {} is missing but its journal was there; moved to {}",
+                             path_.string(), moved));
+    }
     if (StoreStatus created = CreateFresh(); !created) {
       ReleaseLock();
       return created;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -151,4 +153,39 @@ TEST(DamagedSave, ASaveOfANewerVersionIsLeftUntouched) {
   EXPECT_FALSE(store.isOpen());
   EXPECT_TRUE(dir.Files("store.db.damaged-").empty());
   EXPECT_TRUE(test::ReadFile(dir.db()) == bytes);
+}
+
+TEST(DamagedSave, ALogLeftWithoutItsSaveIsNotReplayedOntoAFreshOne) {
+  TempFolder dir;
+  // A save whose last changes are still in its log, as a crash leaves it.
+  pid_t child = fork();
+  if (child == 0) {
+    KeyValueStore store;
+    if (!store.Open(dir.path())) _exit(1);
+    store.SetString("storeName", "Old Shop");
+    if (!store.Flush()) _exit(1);
+    _exit(0);  // no close: the log stays
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(test::fs::exists(dir.path() / "store.db-wal"));
+  const std::string log = test::ReadFile(dir.path() / "store.db-wal");
+  test::fs::remove(dir.db());
+
+  engine::LogCapture capture;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir.path()));
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
+  std::vector<std::string> kept = dir.Files("store.db.orphaned-");
+  ASSERT_FALSE(kept.empty());
+  auto wal = std::find_if(kept.begin(), kept.end(), [](const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0;
+  });
+  ASSERT_NE(wal, kept.end());
+  EXPECT_TRUE(test::ReadFile(dir.path() / *wal) == log);
+  store.SetInt("fresh", 1);
+  ASSERT_TRUE(store.Close());
+  EXPECT_EQ(test::Sql(dir.db(), "PRAGMA integrity_check;"), "ok");
 }
