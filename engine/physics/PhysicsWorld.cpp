@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -210,6 +211,7 @@ struct PhysicsWorld::Impl {
   std::vector<BodyProxy*> bodyList;
   std::vector<const Collider*> fresh;  // registered since the last sync
   std::uint32_t nextSerial = 1;
+  int addedSinceOptimize = 0;
   glm::vec3 gravity{0};
 
   std::vector<HeldPair> triggerPairs;  // sorted by key
@@ -267,6 +269,7 @@ struct PhysicsWorld::Impl {
     }
     dynamics.addCollisionObject(obj.get(), group, mask);
     p.object = std::move(obj);
+    ++addedSinceOptimize;
   }
 
   void RemoveOwnObject(ColliderProxy& p) {
@@ -545,6 +548,12 @@ struct PhysicsWorld::Impl {
 
   void Sync(bool step) {
     fresh.clear();
+    // Trees grown one insert at a time answer queries slowly; rebuild them
+    // after a batch of new objects (a scene load, a restore).
+    if (addedSinceOptimize > 64) {
+      broadphase.optimize();
+      addedSinceOptimize = 0;
+    }
     for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);
     for (size_t i = 0; i < colliderList.size(); ++i) SyncCollider(*colliderList[i]);
   }
@@ -965,50 +974,123 @@ struct PhysicsWorld::Impl {
 
 // ------------------------------------------------------------------ queries
 
-namespace {
-
-struct RayProbe : btCollisionWorld::RayResultCallback {
-  glm::vec3 origin{0};
-  LayerMask mask = kAllLayers;
-  Collider* best = nullptr;
-  glm::vec3 normal{0};
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() == kTagCollider) {
-      auto* p = static_cast<const ColliderProxy*>(obj->getUserPointer());
-      return !p->trigger && InLayerMask(mask, p->collider->gameObject().layer());
-    }
-    return obj->getUserIndex() == kTagBody;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
-};
-
-}  // namespace
-
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 namespace {
 
-btScalar RayProbe::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
-  int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  const ColliderProxy* p = Resolve(r.m_collisionObject, child);
-  if (!p || p->trigger) return m_closestHitFraction;
-  Collider& c = *p->collider;
-  if (!InLayerMask(mask, c.gameObject().layer())) return m_closestHitFraction;
-  // A ray that starts inside a collider does not see it.
-  if (c.Contains(origin)) return m_closestHitFraction;
-  if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-  m_closestHitFraction = r.m_hitFraction;
-  m_collisionObject = r.m_collisionObject;
-  best = &c;
-  btVector3 n = normalInWorld
-                    ? r.m_hitNormalLocal
-                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  normal = Glm(n.fuzzyZero() ? n : n.normalized());
-  return r.m_hitFraction;
+struct ShapeHit {
+  float t;
+  glm::vec3 normal;
+};
+
+std::optional<ShapeHit> RaySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c,
+                                  float r) {
+  glm::vec3 oc = o - c;
+  float b = glm::dot(oc, d);
+  float h = b * b - (glm::dot(oc, oc) - r * r);
+  if (h < 0) return std::nullopt;
+  float t = -b - std::sqrt(h);
+  if (t < 0) return std::nullopt;
+  return ShapeHit{t, glm::normalize(o + d * t - c)};
 }
+
+// Where a ray from outside first meets the shape (d is a unit vector).
+std::optional<ShapeHit> RayShape(const ColliderGeometry& g, const glm::vec3& o,
+                                 const glm::vec3& d) {
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: {
+      glm::quat inv = glm::inverse(g.rotation);
+      glm::vec3 lo = inv * (o - g.center);
+      glm::vec3 ld = inv * d;
+      float tNear = -1e30f, tFar = 1e30f;
+      int axis = -1;
+      float sign = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(ld[i]) < 1e-9f) {
+          if (std::abs(lo[i]) > g.halfExtents[i]) return std::nullopt;
+          continue;
+        }
+        float t1 = (-g.halfExtents[i] - lo[i]) / ld[i];
+        float t2 = (g.halfExtents[i] - lo[i]) / ld[i];
+        float s = -1;
+        if (t1 > t2) {
+          std::swap(t1, t2);
+          s = 1;
+        }
+        if (t1 > tNear) {
+          tNear = t1;
+          axis = i;
+          sign = s;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return std::nullopt;
+      }
+      if (axis < 0 || tNear < 0) return std::nullopt;
+      glm::vec3 n(0);
+      n[axis] = sign;
+      return ShapeHit{tNear, g.rotation * n};
+    }
+    case ColliderGeometry::Kind::Sphere: return RaySphere(o, d, g.center, g.radius);
+    case ColliderGeometry::Kind::Capsule: {
+      glm::vec3 axis = g.rotation * glm::vec3(0, g.halfHeight, 0);
+      glm::vec3 pa = g.center - axis, pb = g.center + axis;
+      std::optional<ShapeHit> best = RaySphere(o, d, pa, g.radius);
+      if (auto top = RaySphere(o, d, pb, g.radius); top && (!best || top->t < best->t)) best = top;
+      glm::vec3 ba = pb - pa, oa = o - pa;
+      float baba = glm::dot(ba, ba), bard = glm::dot(ba, d), baoa = glm::dot(ba, oa);
+      float a = baba - bard * bard;
+      if (baba > 1e-12f && a > 1e-9f) {
+        float bb = baba * glm::dot(d, oa) - baoa * bard;
+        float c = baba * glm::dot(oa, oa) - baoa * baoa - g.radius * g.radius * baba;
+        float h = bb * bb - a * c;
+        if (h >= 0) {
+          float t = (-bb - std::sqrt(h)) / a;
+          float y = baoa + t * bard;
+          if (t >= 0 && y > 0 && y < baba && (!best || t < best->t)) {
+            glm::vec3 p = o + d * t;
+            best = ShapeHit{t, glm::normalize(p - (pa + ba * (y / baba)))};
+          }
+        }
+      }
+      return best;
+    }
+  }
+  return std::nullopt;
+}
+
+// Walks the broadphase along the ray and intersects the shapes exactly:
+// much cheaper than Bullet's general convex casts for boxes and capsules.
+struct RayProbe : btBroadphaseRayCallback {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0};
+  float reach = 0;
+  LayerMask mask = kAllLayers;
+  const ColliderProxy* best = nullptr;
+  ShapeHit hit{0, glm::vec3(0)};
+
+  void Consider(const ColliderProxy& p) {
+    if (p.trigger || !InLayerMask(mask, p.collider->gameObject().layer())) return;
+    const ColliderGeometry& g = p.geometry;
+    std::optional<ShapeHit> h = RayShape(g, origin, direction);
+    if (!h || h->t > reach || (best && h->t >= hit.t)) return;
+    // A ray that starts inside a collider does not see it.
+    if (h->t <= 0 && p.collider->Contains(origin)) return;
+    best = &p;
+    hit = *h;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == kTagCollider) {
+      Consider(*static_cast<const ColliderProxy*>(obj->getUserPointer()));
+    } else if (obj->getUserIndex() == kTagBody) {
+      for (const ColliderProxy* m : static_cast<const BodyProxy*>(obj->getUserPointer())->members) {
+        Consider(*m);
+      }
+    }
+    return true;
+  }
+};
 
 struct OverlapProbe : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* query = nullptr;
@@ -1041,13 +1123,20 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
   impl_->SyncFresh();
   RayProbe probe;
   probe.origin = origin;
+  probe.direction = dir;
+  probe.reach = maxDistance;
   probe.mask = layerMask;
-  impl_->dynamics.rayTest(Bt(origin), Bt(to), probe);
+  for (int i = 0; i < 3; ++i) {
+    probe.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
+    probe.m_signs[i] = probe.m_rayDirectionInverse[i] < 0;
+  }
+  probe.m_lambda_max = maxDistance;
+  impl_->broadphase.rayTest(Bt(origin), Bt(to), probe);
   if (!probe.best) return hit;
-  hit.distance = probe.m_closestHitFraction * maxDistance;
+  hit.distance = probe.hit.t;
   hit.point = origin + dir * hit.distance;
-  hit.normal = probe.normal;
-  hit.collider = probe.best;
+  hit.normal = probe.hit.normal;
+  hit.collider = probe.best->collider;
   return hit;
 }
 
