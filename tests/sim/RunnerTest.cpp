@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
+#include "game/player/PlayerCharacter.h"
 #include "tests/sim/TinyGame.h"
 #include "tools/sim/Runner.h"
 
@@ -147,6 +148,28 @@ TEST(Runner, TeleportAndGotoMoveThePlayer) {
   RunResult off = Play(runner, "expect position Player -1.5 2 5.5 0.2");
   EXPECT_EQ(off.outcome, Outcome::Failed);
   EXPECT_NE(off.message.find("0.5 away"), std::string::npos) << off.message;
+}
+
+TEST(Runner, ThePlayerIsFoundByItsCharacterWhateverItsName) {
+  Runner runner(TinyOptions());
+  ASSERT_EQ(Play(runner, "scene MainShopScene").outcome, Outcome::Passed);
+  engine::GameObject* body = runner.world().Find("Player");
+  body->SetName("FirstPersonBody");
+  // The character names its camera; the first child is only a fallback.
+  engine::GameObject* eyes = runner.world().CreateObject("Eyes", &body->transform());
+  body->transform().GetChild(1)->SetSiblingIndex(0);
+  auto* character = body->AddComponent<PlayerCharacter>();
+  character->CameraTransform = &runner.world().Find("PlayerCamera")->transform();
+  ASSERT_EQ(Play(runner,
+                 "teleport 2 1 2\n"
+                 "expect position FirstPersonBody 2 1 2\n"
+                 "look 45 10\n"
+                 "expect euler PlayerCamera 10 45 0\n"
+                 "expect count Player == 1\n")
+                .outcome,
+            Outcome::Passed);
+  EXPECT_EQ(runner.FindPlayer(), body);
+  EXPECT_NEAR(eyes->transform().eulerAngles().x, 0, 1e-4);
 }
 
 TEST(Runner, PlayerCommandsNeedAPlayer) {

@@ -15,6 +15,7 @@
 #include "engine/core/System.h"
 #include "engine/core/World.h"
 #include "game/core/Notifications.h"
+#include "game/player/PlayerCharacter.h"
 #include "tools/sim/Subsystems.h"
 
 namespace aisle::sim {
@@ -206,11 +207,8 @@ void Runner::RunSeconds(double seconds) {
 
 engine::GameObject* Runner::FindPlayer() const {
   if (engine::GameObject* player = world_->Find("Player")) return player;
-  for (engine::GameObject* object : world_->objects()) {
-    if (!object || !object->activeInHierarchy()) continue;
-    for (const auto& component : object->components()) {
-      if (component->TypeName() == "PlayerCharacter") return object;
-    }
+  if (auto* character = world_->FindObjectOfType<PlayerCharacter>()) {
+    return &character->gameObject();
   }
   return nullptr;
 }

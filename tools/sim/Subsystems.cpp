@@ -22,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/player/PlayerCharacter.h"
 
 namespace aisle::sim {
 
@@ -200,6 +201,9 @@ bool Subsystems::Shown(const engine::GameObject& object) {
 }
 
 engine::GameObject& Subsystems::Camera(engine::GameObject& player) {
+  if (auto* character = player.GetComponent<PlayerCharacter>()) {
+    if (engine::Transform* camera = character->CameraTransform.get()) return camera->gameObject();
+  }
   for (engine::Transform* child : player.transform().children()) {
     if (child->gameObject().GetComponentInChildren<engine::Camera>(true)) {
       return child->gameObject();

@@ -60,8 +60,8 @@ class Subsystems {
   // Active and not hidden by the UI.
   static bool Shown(const engine::GameObject& object);
 
-  // The player's camera: the child with a camera, else the first child, else
-  // the player itself.
+  // The player's camera: its character's camera, else the child with a
+  // camera, else the first child, else the player itself.
   static engine::GameObject& Camera(engine::GameObject& player);
   // Where aiming points: the middle of its colliders, else its position.
   static glm::vec3 Centre(const engine::GameObject& object);
