@@ -243,10 +243,11 @@ glm::vec3 ShopBackend::WalkRelativeToCamera(engine::CharacterController* control
     forward.y = 0;
     forward = NormalizedOrZero(forward);
     glm::vec3 right = DirectionCamera->right();
+    // Only "Depth" pushed, or looking straight down and pushing forward,
+    // leaves no direction: the move is zero but still tells whether the
+    // player stands on the ground.
     glm::vec3 direction = NormalizedOrZero(forward * input.y + right * input.x);
-    // Only "Depth" pushed, or looking straight down and pushing forward: no
-    // direction, no step (a zero move would still touch the mover's state).
-    if (direction != glm::vec3(0)) controller->Move(direction * speedMovement * dt);
+    controller->Move(direction * speedMovement * dt);
   }
   if (!controller->isGrounded()) {
     // A fixed fall per frame; no fall speed builds up.
@@ -286,7 +287,9 @@ void ShopBackend::CameraLooking(const engine::Transform* Target, engine::Transfo
       // both reachable, so the view never turns over onto its back.
       float pitch = look.y * SensitiveY;
       if (pitch != 0) {
-        float elevation = glm::degrees(std::asin(std::clamp(Camera->forward().y, -1.0f, 1.0f)));
+        // atan2 stays exact near the poles, where asin loses the angle.
+        glm::vec3 f = Camera->forward();
+        float elevation = glm::degrees(std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)));
         float turn = std::clamp(elevation + pitch, -90.0f, 90.0f) - elevation;
         if (turn != 0) {
           Camera->SetLocalRotation(Camera->localRotation() *
