@@ -206,11 +206,10 @@ void Runner::RunSeconds(double seconds) {
 }
 
 engine::GameObject* Runner::FindPlayer() const {
-  if (engine::GameObject* player = world_->Find("Player")) return player;
   if (auto* character = world_->FindObjectOfType<PlayerCharacter>()) {
     return &character->gameObject();
   }
-  return nullptr;
+  return world_->Find("Player");
 }
 
 engine::GameObject* Runner::FindObject(std::string_view name) const {

@@ -94,7 +94,8 @@ class Runner {
   const std::vector<NotificationRecord>& notifications() const { return notifications_; }
   const std::vector<LogRecord>& logLines() const { return logLines_; }
 
-  // The player's object ("Player"), or null.
+  // The player's object: the one with the player's character, else the one
+  // named "Player"; null when there is none.
   engine::GameObject* FindPlayer() const;
   // The first active object named `name`; "Player" is always the player.
   engine::GameObject* FindObject(std::string_view name) const;
