@@ -237,10 +237,12 @@ double App::Frame(float dt) {
   sound_->Update(*world_);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   stats_.Add(seconds, drawCalls_);
+  drawStats_.Add(drawSeconds_, drawCalls_);
   return seconds;
 }
 
 void App::Draw() {
+  auto start = Clock::now();
   int width = 0, height = 0;
   window_.DrawableSize(width, height);
   if (options_.hud) {
@@ -263,6 +265,7 @@ void App::Draw() {
   ImDrawData* data = ImGui::GetDrawData();
   for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
   ImGui_ImplOpenGL3_RenderDrawData(data);
+  drawSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();
   if (wantScreenshot_) {
     wantScreenshot_ = false;
     glFinish();
@@ -357,6 +360,7 @@ int App::RunBench() {
     window_.Swap();
   }
   stats_.Reset();
+  drawStats_.Reset();
   FrameStats withGpu;
   for (int i = 0; i < options_.benchFrames && !world_->quitRequested(); ++i) {
     SDL_Event event;
@@ -372,6 +376,8 @@ int App::RunBench() {
               world_->objectCount(), scene_->lastRendererCount());
   std::printf("bench: cpu per frame mean %.3f ms, worst %.3f ms\n", stats_.meanMs(),
               stats_.worstMs());
+  std::printf("bench: of which drawing mean %.3f ms, worst %.3f ms\n", drawStats_.meanMs(),
+              drawStats_.worstMs());
   std::printf("bench: with rendering finished mean %.3f ms, worst %.3f ms\n", withGpu.meanMs(),
               withGpu.worstMs());
   std::printf("bench: draw calls per frame mean %.1f, most %d\n", stats_.meanDrawCalls(),

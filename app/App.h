@@ -79,6 +79,8 @@ class App {
   std::string screenshotError_;
   bool screenshotDone_ = false;
   int drawCalls_ = 0;
+  double drawSeconds_ = 0;  // this frame's drawing, inside the world's frame
+  FrameStats drawStats_;
 };
 
 }  // namespace aisle::app

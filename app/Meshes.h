@@ -27,10 +27,10 @@ struct MeshData {
 MeshData MakeBox();
 // Every shape fills the box from -0.5 to 0.5 on each axis.
 // Standing along y, capped.
-MeshData MakeCylinder(int segments = 24);
-MeshData MakeSphere(int rings = 12, int segments = 24);
+MeshData MakeCylinder(int segments = 16);
+MeshData MakeSphere(int rings = 10, int segments = 16);
 // A sphere whose halves carry cap = -1 and 1.
-MeshData MakeCapsule(int rings = 12, int segments = 24);
+MeshData MakeCapsule(int rings = 8, int segments = 16);
 // In the xy plane, facing -z (towards a camera that looks along +z).
 MeshData MakeQuad();
 // In the xz plane, facing up.

@@ -14,7 +14,7 @@ namespace aisle::app {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1536;
 constexpr float kShadowRadius = 16.0f;  // world units around the point the camera looks at
 
 // Palette of the sky and the light around the store.
@@ -22,16 +22,53 @@ constexpr glm::vec3 kZenith(0.33f, 0.58f, 0.90f);
 constexpr glm::vec3 kHorizon(0.80f, 0.89f, 0.97f);
 constexpr glm::vec3 kGround(0.58f, 0.60f, 0.62f);
 
-MeshData MeshFor(Shape shape) {
+// Round shapes smaller on screen than this (radius over distance) use the coarse mesh.
+constexpr float kCoarseBelow = 0.06f;
+// Casters smaller than this radius (goods on a shelf) leave no shadow worth its cost.
+constexpr float kSmallestCaster = 0.25f;
+
+MeshData MeshFor(Shape shape, bool coarse) {
   switch (shape) {
     case Shape::Box: return MakeBox();
-    case Shape::Cylinder: return MakeCylinder();
-    case Shape::Sphere: return MakeSphere();
-    case Shape::Capsule: return MakeCapsule();
+    case Shape::Cylinder: return coarse ? MakeCylinder(8) : MakeCylinder();
+    case Shape::Sphere: return coarse ? MakeSphere(6, 8) : MakeSphere();
+    case Shape::Capsule: return coarse ? MakeCapsule(4, 8) : MakeCapsule();
     case Shape::Quad: return MakeQuad();
     case Shape::Plane: return MakePlane();
   }
   return MakeBox();
+}
+
+bool IsRound(int shape) {
+  return shape == int(Shape::Cylinder) || shape == int(Shape::Sphere) ||
+         shape == int(Shape::Capsule);
+}
+
+// The six planes of a view-projection's frustum, for culling spheres.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    glm::vec4 rows[4];
+    for (int i = 0; i < 4; ++i) rows[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = rows[3] + rows[i];
+      planes[2 * i + 1] = rows[3] - rows[i];
+    }
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+float RadiusOf(const MeshInstance& i) {
+  glm::vec3 extent(glm::length(glm::vec3(i.model[0])) * i.size.x,
+                   glm::length(glm::vec3(i.model[1])) * i.size.y,
+                   glm::length(glm::vec3(i.model[2])) * i.size.z);
+  return 0.5f * glm::length(extent);
 }
 
 void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
@@ -84,7 +121,10 @@ bool SceneRenderer::Init(const char* header, std::string& error) {
     }
   }
   glGenBuffers(1, &instanceBuffer_);
-  for (int i = 0; i < kShapeCount; ++i) BuildMesh(static_cast<Shape>(i));
+  for (int i = 0; i < kShapeCount; ++i) {
+    BuildMesh(i, MeshFor(static_cast<Shape>(i), false));
+    BuildMesh(kShapeCount + i, MeshFor(static_cast<Shape>(i), true));
+  }
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &haloVao_);
@@ -124,9 +164,8 @@ bool SceneRenderer::Init(const char* header, std::string& error) {
   return true;
 }
 
-void SceneRenderer::BuildMesh(Shape shape) {
-  MeshData data = MeshFor(shape);
-  Mesh& m = meshes_[static_cast<size_t>(shape)];
+void SceneRenderer::BuildMesh(int index, const MeshData& data) {
+  Mesh& m = meshes_[static_cast<size_t>(index)];
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ebo);
@@ -173,9 +212,20 @@ void SceneRenderer::PointInstances(const Mesh& mesh, size_t firstInstance) {
                         reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
 }
 
-void SceneRenderer::DrawInstances(Shape shape, size_t first, size_t count) {
+void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
+  for (const Batch& b : batches) {
+    // Flat shapes are seen from both sides (signs, labels, floor tiles).
+    int shape = b.mesh % kShapeCount;
+    bool flat = shape == int(Shape::Quad) || shape == int(Shape::Plane);
+    if (flat) glDisable(GL_CULL_FACE);
+    DrawInstances(b.mesh, b.first, b.count);
+    if (flat) glEnable(GL_CULL_FACE);
+  }
+}
+
+void SceneRenderer::DrawInstances(int meshIndex, size_t first, size_t count) {
   if (!count) return;
-  const Mesh& mesh = meshes_[static_cast<size_t>(shape)];
+  const Mesh& mesh = meshes_[static_cast<size_t>(meshIndex)];
   PointInstances(mesh, first);
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(count));
@@ -184,10 +234,44 @@ void SceneRenderer::DrawInstances(Shape shape, size_t first, size_t count) {
 
 void SceneRenderer::Upload() {
   instances_.clear();
-  for (int s = 0; s < kShapeCount; ++s) {
-    opaqueFirst_[static_cast<size_t>(s)] = instances_.size();
-    const auto& list = frame_.opaque[static_cast<size_t>(s)];
+  mainBatches_.clear();
+  shadowBatches_.clear();
+  const Frustum view(viewProj_);
+  const Frustum light(shadowViewProj_);
+  const glm::vec3 eye = frame_.camera.position;
+  auto batch = [this](std::vector<Batch>& out, int mesh, const std::vector<MeshInstance>& list) {
+    if (list.empty()) return;
+    out.push_back({mesh, instances_.size(), list.size()});
     instances_.insert(instances_.end(), list.begin(), list.end());
+  };
+  static thread_local std::vector<MeshInstance> detailed;
+  for (int s = 0; s < kShapeCount; ++s) {
+    detailed.clear();
+    coarse_.clear();
+    casters_.clear();
+    for (const MeshInstance& i : frame_.opaque[static_cast<size_t>(s)]) {
+      const glm::vec3 centre(i.model[3]);
+      const float radius = RadiusOf(i);
+      if (view.Sees(centre, radius)) {
+        float distance = glm::length(centre - eye);
+        bool far = IsRound(s) && radius < distance * kCoarseBelow;
+        (far ? coarse_ : detailed).push_back(i);
+      }
+      if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster &&
+          light.Sees(centre, radius)) {
+        casters_.push_back(i);
+      }
+    }
+    // Near to far, so that the depth test spares the shading of hidden pixels.
+    auto nearer = [&eye](const MeshInstance& a, const MeshInstance& b) {
+      glm::vec3 da = glm::vec3(a.model[3]) - eye, db = glm::vec3(b.model[3]) - eye;
+      return glm::dot(da, da) < glm::dot(db, db);
+    };
+    std::sort(detailed.begin(), detailed.end(), nearer);
+    std::sort(coarse_.begin(), coarse_.end(), nearer);
+    batch(mainBatches_, s, detailed);
+    batch(mainBatches_, kShapeCount + s, coarse_);
+    batch(shadowBatches_, IsRound(s) ? kShapeCount + s : s, casters_);
   }
   transparentFirst_ = instances_.size();
   for (const TransparentDraw& t : frame_.transparent) instances_.push_back(t.instance);
@@ -215,6 +299,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
         glm::perspectiveLH_NO(glm::radians(60.0f), float(size.x) / float(size.y), 0.3f, 1000.0f);
     viewProj_ = projection;
   }
+  shadowsWanted_ = ComputeShadowView();
   Upload();
 
   glEnable(GL_CULL_FACE);
@@ -243,11 +328,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   return drawCalls_;
 }
 
-void SceneRenderer::DrawShadows() {
-  shadowsDrawn_ = false;
-  if (!frame_.camera.valid || !frame_.sunShadows) return;
+bool SceneRenderer::ComputeShadowView() {
+  if (!frame_.camera.valid || !frame_.sunShadows) return false;
   glm::vec3 toSun = -glm::normalize(frame_.sunDirection);
-  if (toSun.y < 0.05f) return;  // a sun below the horizon lights nothing
+  if (toSun.y < 0.05f) return false;  // a sun below the horizon lights nothing
 
   // Centre the map a little ahead of the camera, on the floor it looks at.
   glm::vec3 forward = frame_.camera.rotation * glm::vec3(0, 0, 1);
@@ -265,7 +349,12 @@ void SceneRenderer::DrawShadows() {
   glm::mat4 projection =
       glm::orthoLH_NO(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 1.0f, 140.0f);
   shadowViewProj_ = projection * view;
+  return true;
+}
 
+void SceneRenderer::DrawShadows() {
+  shadowsDrawn_ = false;
+  if (!shadowsWanted_) return;
   shadowTarget_.Bind();
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -276,10 +365,7 @@ void SceneRenderer::DrawShadows() {
   glPolygonOffset(1.5f, 2.0f);
   shadow_.Use();
   SetMat4(shadow_, "uShadowViewProj", shadowViewProj_);
-  for (int s = 0; s < kShapeCount; ++s) {
-    DrawInstances(static_cast<Shape>(s), opaqueFirst_[static_cast<size_t>(s)],
-                  frame_.opaque[static_cast<size_t>(s)].size());
-  }
+  for (const Batch& b : shadowBatches_) DrawInstances(b.mesh, b.first, b.count);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   shadowsDrawn_ = true;
@@ -337,15 +423,7 @@ void SceneRenderer::DrawOpaque() {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   SetLitUniforms();
-  for (int s = 0; s < kShapeCount; ++s) {
-    auto shape = static_cast<Shape>(s);
-    // Flat shapes are seen from both sides (signs, labels, floor tiles).
-    bool flat = shape == Shape::Quad || shape == Shape::Plane;
-    if (flat) glDisable(GL_CULL_FACE);
-    DrawInstances(shape, opaqueFirst_[static_cast<size_t>(s)],
-                  frame_.opaque[static_cast<size_t>(s)].size());
-    if (flat) glEnable(GL_CULL_FACE);
-  }
+  DrawBatches(mainBatches_);
 }
 
 void SceneRenderer::DrawOutlines(float pixelScale) {
@@ -372,7 +450,7 @@ void SceneRenderer::DrawOutlines(float pixelScale) {
     glDepthFunc(o.mode == OutlineDrawMode::Visible ? GL_LEQUAL : GL_ALWAYS);
     glUniform1f(outline_.Uniform("uExtrude"), 0.0f);
     glDisable(GL_CULL_FACE);
-    DrawInstances(o.shape, at, 1);
+    DrawInstances(int(o.shape), at, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0x00);
     if (silhouette) {
@@ -381,7 +459,7 @@ void SceneRenderer::DrawOutlines(float pixelScale) {
       glDepthFunc(GL_GREATER);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      DrawInstances(o.shape, at, 1);
+      DrawInstances(int(o.shape), at, 1);
       glDisable(GL_BLEND);
     }
     if (o.mode != OutlineDrawMode::SilhouetteOnly) {
@@ -390,7 +468,7 @@ void SceneRenderer::DrawOutlines(float pixelScale) {
                   : o.mode == OutlineDrawMode::Hidden ? GL_GREATER
                                                       : GL_LEQUAL);
       glUniform1f(outline_.Uniform("uExtrude"), 1.0f);
-      DrawInstances(o.shape, at, 1);
+      DrawInstances(int(o.shape), at, 1);
     }
     glStencilMask(0xFF);
     glEnable(GL_CULL_FACE);
@@ -407,7 +485,7 @@ void SceneRenderer::DrawTransparent() {
   glDepthMask(GL_FALSE);
   SetLitUniforms();
   for (size_t i = 0; i < frame_.transparent.size(); ++i) {
-    DrawInstances(frame_.transparent[i].shape, transparentFirst_ + i, 1);
+    DrawInstances(int(frame_.transparent[i].shape), transparentFirst_ + i, 1);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

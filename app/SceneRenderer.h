@@ -11,6 +11,7 @@
 
 #include "app/FrameScene.h"
 #include "app/GlUtil.h"
+#include "app/Meshes.h"
 #include "app/UiRenderer.h"
 
 namespace engine {
@@ -40,9 +41,17 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
   };
-  void BuildMesh(Shape shape);
+  // A run of instances drawn with one mesh in one call.
+  struct Batch {
+    int mesh;
+    size_t first;
+    size_t count;
+  };
+  void BuildMesh(int index, const MeshData& data);
   void PointInstances(const Mesh& mesh, size_t firstInstance);
-  void DrawInstances(Shape shape, size_t first, size_t count);
+  void DrawInstances(int mesh, size_t first, size_t count);
+  void DrawBatches(const std::vector<Batch>& batches);
+  bool ComputeShadowView();
   void Upload();
   void DrawShadows();
   void DrawSky();
@@ -56,9 +65,11 @@ class SceneRenderer {
   void SetLitUniforms();
 
   FrameScene frame_;
-  std::array<Mesh, kShapeCount> meshes_;
+  // Each shape twice: detailed, then coarse for round shapes far away.
+  std::array<Mesh, 2 * kShapeCount> meshes_;
   std::vector<MeshInstance> instances_;  // this frame's, as uploaded
-  std::array<size_t, kShapeCount> opaqueFirst_{};
+  std::vector<Batch> mainBatches_, shadowBatches_;
+  std::vector<MeshInstance> coarse_, casters_;  // scratch, kept for their capacity
   size_t transparentFirst_ = 0;
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
@@ -68,6 +79,7 @@ class SceneRenderer {
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
   Framebuffer sceneTarget_, shadowTarget_;
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
+  bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
   int drawCalls_ = 0;
 };

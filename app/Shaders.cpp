@@ -44,8 +44,12 @@ void main() {
   // Renderers that cast no shadow fall outside the light's view.
   gl_Position = aSize.w > 0.5 ? uShadowViewProj * world : vec4(2.0, 2.0, 2.0, 1.0);
 #else
+  // The inverse transpose of a rotation-and-scale matrix, without inverting:
+  // scaling each column back by its squared length.
+  mat3 m = mat3(model);
+  vec3 columnScale = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vec3 n = aNormal / max(abs(normalScale), vec3(1e-4));
-  vNormal = normalize(transpose(inverse(mat3(model))) * n);
+  vNormal = normalize(m * (n / max(columnScale, vec3(1e-12))));
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission;
@@ -98,13 +102,13 @@ float SunVisibility(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
   float bias = 0.0008 + 0.002 * slope;
+  // Four filtered taps: soft edges at a quarter of a 3x3 kernel's cost.
   float lit = 0.0;
-  for (int x = -1; x <= 1; ++x) {
-    for (int y = -1; y <= 1; ++y) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    }
-  }
-  return lit / 9.0;
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+  return lit * 0.25;
 }
 
 void main() {
@@ -216,7 +220,11 @@ void main() {
   float distance = length(toCamera);
   vec3 center = aHalo.xyz + toCamera / max(distance, 1e-4) * min(aHalo.w, distance * 0.5);
   vec3 world = center + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
-  gl_Position = uViewProj * vec4(world, 1.0);
+  // The whole glow takes the depth of its centre: hidden only when its object is.
+  vec4 middle = uViewProj * vec4(center, 1.0);
+  vec4 clip = uViewProj * vec4(world, 1.0);
+  clip.z = middle.z / middle.w * clip.w;
+  gl_Position = clip;
 }
 )";
 
