@@ -122,6 +122,29 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 // SQLite's companions of a database file, moved along with it.
 constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
+// A journal without its database would be replayed onto the fresh one.
+StoreStatus MoveOrphans(const fs::path& db) {
+  const std::string orphaned = fmt::format("{}.orphaned-{}", db.string(), DateStamp());
+  std::string moved;
+  for (std::string_view suffix : kCompanions) {
+    const fs::path orphan = WithSuffix(db, suffix);
+    if (!Exists(orphan)) continue;
+    const fs::path target = WithSuffix(orphaned, suffix);
+    std::error_code ec;
+    fs::rename(orphan, target, ec);
+    if (ec) {
+      return {StoreError::CannotOpen,
+              fmt::format("Cannot move {} out of the way: {}", orphan.string(), ec.message())};
+    }
+    moved += (moved.empty() ? "" : ", ") + target.string();
+  }
+  if (!moved.empty()) {
+    LogWarning(fmt::format("The save {} is missing but its journal was there; moved to {}",
+                           db.string(), moved));
+  }
+  return {};
+}
+
 }  // namespace
 
 // How an attempt to open the file on disk went.
@@ -217,27 +240,9 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
       std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.second.live; }));
 
   if (!Exists(path_)) {
-    // A log without its database would be replayed onto the fresh one.
-    const std::string orphaned = fmt::format("{}.orphaned-{}", path_.string(), DateStamp());
-    std::string moved;
-    for (std::string_view suffix : kCompanions) {
-      const fs::path orphan = WithSuffix(path_, suffix);
-      if (!Exists(orphan)) continue;
-      const fs::path target = WithSuffix(orphaned, suffix);
-      std::error_code ec;
-      fs::rename(orphan, target, ec);
-      if (ec) {
-        ReleaseLock();
-        return {StoreError::CannotOpen,
-                fmt::format("Cannot move {} out of the way: {}", orphan.string(), ec.message())};
-      }
-      moved += (moved.empty() ? "" : ", ") + target.string();
-    }
-    if (!moved.empty()) {
-      LogWarning(fmt::format("The save {} is missing but its journal was there; moved to {}",
-                             path_.string(), moved));
-    }
-    if (StoreStatus created = CreateFresh(); !created) {
+    StoreStatus created = MoveOrphans(path_);
+    if (created) created = CreateFresh();
+    if (!created) {
       ReleaseLock();
       return created;
     }
@@ -562,7 +567,7 @@ void KeyValueStore::Write(std::string_view key, Value value) {
 void KeyValueStore::MarkPending(Map::iterator it) {
   if (it->second.pending) return;
   it->second.pending = true;
-  pending_.push_back(it->first);
+  pending_.push_back(&*it);
 }
 
 // ---------------------------------------------------------------- flushing
@@ -574,11 +579,11 @@ StoreStatus KeyValueStore::Flush() {
   if (pending_.empty()) return {};
 
   // In key order, so that the b-tree is walked once from end to end.
-  std::sort(pending_.begin(), pending_.end());
+  std::sort(pending_.begin(), pending_.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   int rc = Exec(db_, "BEGIN IMMEDIATE;");
   for (size_t i = 0; rc == SQLITE_OK && i < pending_.size(); ++i) {
-    const std::string& key = pending_[i];
-    const Entry& entry = entries_.find(key)->second;
+    const auto& [key, entry] = *pending_[i];
     sqlite3_stmt* stmt = entry.live ? upsert_ : erase_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (entry.live) {
@@ -606,10 +611,9 @@ StoreStatus KeyValueStore::Flush() {
     return status;
   }
 
-  for (const std::string& key : pending_) {
-    auto it = entries_.find(key);
-    it->second.pending = false;
-    if (!it->second.live) entries_.erase(it);
+  for (auto* node : pending_) {
+    node->second.pending = false;
+    if (!node->second.live) entries_.erase(entries_.find(node->first));
   }
   pending_.clear();
   return {};

@@ -132,7 +132,9 @@ class KeyValueStore {
   void ReleaseLock();
 
   Map entries_;
-  std::vector<std::string> pending_;  // keys changed since the last flush
+  // Changed since the last flush. Nodes of a hash map stay put when it grows,
+  // and an entry leaves the map only once flushed.
+  std::vector<Map::value_type*> pending_;
   size_t liveCount_ = 0;
 
   std::filesystem::path folder_;
