@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Kit.h"
-#include "content/hud/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +25,8 @@ namespace aisle::content {
 namespace {
 
 using SourceList = std::vector<engine::Ref<engine::AudioSource>>;
+
+constexpr int kDoorLayer = 15;  // doors and the computer
 
 // The sound names the front end makes its sounds from.
 constexpr float kStepLength = 0.35f;
@@ -81,7 +81,7 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
 
 void AttachDoors(engine::World& world) {
   for (engine::GameObject* object : world.objects()) {
-    if (!object || object->layer() != kLayerInteract) continue;
+    if (!object || object->layer() != kDoorLayer) continue;
     if (StartsWithDoor(object->name()) && !object->GetComponent<Door>()) {
       object->AddComponent<Door>();
     }
@@ -116,16 +116,6 @@ void AttachSounds(engine::World& world, ShoppingController& hub) {
 
 }  // namespace
 
-engine::Slider* AddSoundSlider(UiKit& ui, engine::GameObject* panel, glm::vec2 position) {
-  engine::GameObject* row = ui.Element("SoundRow", panel, anchor::kBottom, position, {760, 90});
-  ui.Label("SoundLabel", row, anchor::kLeft, {110, 0}, {220, 80}, "SOUND", style::kBody,
-           style::kText, engine::TextAlignment::MiddleLeft);
-  engine::Slider* slider =
-      ui.Slider("SoundSlider", row, anchor::kRight, {-250, 0}, {500, 44}, 0, 1, 1);
-  slider->gameObject().AddComponent<SoundVolumeSlider>();
-  return slider;
-}
-
 void AttachPlayerAndSounds(engine::World& world) {
   ShoppingController* hub = world.FindObjectOfType<ShoppingController>(true);
   if (auto* player = world.FindObjectOfType<PlayerCharacter>(true)) {
@@ -135,12 +125,14 @@ void AttachPlayerAndSounds(engine::World& world) {
   if (!hub) return;
   AttachSounds(world, *hub);
 
-  // The settings panel gets its sound slider unless its builder placed one.
+  // The settings panel's sound volume.
   engine::GameObject* settings =
       hub->UIController ? hub->UIController->PanelSettings.get() : nullptr;
-  if (settings && !settings->GetComponentInChildren<SoundVolumeSlider>(true)) {
-    UiKit ui(world);
-    AddSoundSlider(ui, settings, {0, 120});
+  if (!settings) return;
+  for (engine::Slider* slider : settings->GetComponentsInChildren<engine::Slider>(true)) {
+    if (slider->gameObject().name() == kSoundSlider && !slider->GetComponent<SoundVolumeSlider>()) {
+      slider->gameObject().AddComponent<SoundVolumeSlider>();
+    }
   }
 }
 
