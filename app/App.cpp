@@ -72,6 +72,8 @@ App::~App() {
 int App::Run() {
   if (!options_.scriptPath.empty()) {
     scripted_ = true;
+    // A script that cannot run is reported before any window opens.
+    if (!ReadScript()) return 2;
     if (!OpenWindow()) return 2;
     return RunScript();
   }
@@ -386,21 +388,32 @@ int App::RunBench() {
   return 0;
 }
 
-int App::RunScript() {
+bool App::ReadScript() {
 #if AISLE_HAVE_SIM
   std::ifstream file(options_.scriptPath);
   if (!file) {
     std::fprintf(stderr, "aisle: cannot read %s\n", options_.scriptPath.c_str());
-    return 2;
+    return false;
   }
   std::stringstream text;
   text << file.rdbuf();
-  sim::ParseResult parsed = sim::ParseScript(text.str());
+  scriptText_ = text.str();
+  sim::ParseResult parsed = sim::ParseScript(scriptText_);
   if (parsed.error) {
     std::fprintf(stderr, "%s:%d: %s\n", options_.scriptPath.c_str(), parsed.error->line,
                  parsed.error->message.c_str());
-    return 2;
+    return false;
   }
+  return true;
+#else
+  std::fprintf(stderr, "aisle: --script needs the headless runner, which this build lacks\n");
+  return false;
+#endif
+}
+
+int App::RunScript() {
+#if AISLE_HAVE_SIM
+  sim::ParseResult parsed = sim::ParseScript(scriptText_);
   sim::RunnerOptions runnerOptions;
   runnerOptions.dataDir = options_.dataDir;
   runnerOptions.seed = options_.seed.value_or(1);

@@ -54,6 +54,7 @@ class App {
   int RunInteractive();
   int RunScreenshot();
   int RunBench();
+  bool ReadScript();
   int RunScript();
 
   Options options_;
@@ -77,6 +78,7 @@ class App {
   bool paused_ = false;
   bool wantScreenshot_ = false;
   std::string screenshotError_;
+  std::string scriptText_;
   bool screenshotDone_ = false;
   int drawCalls_ = 0;
   double drawSeconds_ = 0;  // this frame's drawing, inside the world's frame
