@@ -38,7 +38,10 @@ TEST(SoundSynth, ClipNamesPickTheirSound) {
       {"ShopMusic", SoundKind::Music, true},
       {"coins", SoundKind::Coins, true},
       {"Crafting Metallic item 5", SoundKind::Lid, true},
-      {"item_put", SoundKind::Pop, true},
+      {"item_put_2", SoundKind::Pop, true},
+      {"cash_0", SoundKind::Coins, true},
+      {"earn_1", SoundKind::Coins, true},
+      {"bigbox_thud_0", SoundKind::Thud, true},
       {"zzz", SoundKind::Click, false},
       {"", SoundKind::Click, false},
   };
