@@ -1,6 +1,7 @@
 #include "content/PlayerAndSounds.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,24 +28,48 @@ namespace {
 using SourceList = std::vector<engine::Ref<engine::AudioSource>>;
 
 constexpr int kDoorLayer = 15;  // doors and the computer
-
-// The sound names the front end makes its sounds from.
-constexpr float kStepLength = 0.35f;
 constexpr float kCueLength = 0.6f;
 
-engine::AudioSource* NewSource(engine::World& world, engine::GameObject* parent,
-                               const std::string& name, float length) {
-  engine::GameObject* object = world.CreateObject(name, &parent->transform());
+// A clip the scene registered, or a new one; the front end makes its sound
+// from the name.
+engine::AudioClipPtr Clip(engine::World& world, const std::string& name, float length) {
+  engine::AudioSystem& audio = engine::AudioSystem::Of(world);
+  if (engine::AudioClipPtr clip = audio.FindClip(name)) return clip;
+  return audio.AddClip(name, length);
+}
+
+// The source on the child `name` of `parent`, made when the scene has none.
+engine::AudioSource* SourceNamed(engine::World& world, engine::GameObject& parent,
+                                 const std::string& name, const std::string& clip) {
+  if (engine::Transform* child = parent.transform().Find(name)) {
+    if (auto* source = child->gameObject().GetComponent<engine::AudioSource>()) return source;
+  }
+  engine::GameObject* object = world.CreateObject(name, &parent.transform());
   auto* source = object->AddComponent<engine::AudioSource>();
-  source->clip = engine::AudioSystem::Of(world).AddClip(name, length);
+  source->clip = Clip(world, clip, kCueLength);
   return source;
 }
 
-SourceList Group(engine::World& world, engine::GameObject* parent, const std::string& stem,
-                 int count) {
+// The sources under the child `name` of `parent`, in order; made from the
+// clip names when the scene has no such group.
+SourceList GroupNamed(engine::World& world, engine::GameObject& parent, const std::string& name,
+                      std::initializer_list<const char*> clips) {
   SourceList group;
-  for (int i = 1; i <= count; ++i) {
-    group.emplace_back(NewSource(world, parent, stem + "_" + std::to_string(i), kCueLength));
+  engine::Transform* holder = parent.transform().Find(name);
+  if (holder) {
+    for (engine::Transform* child : holder->children()) {
+      if (auto* source = child->gameObject().GetComponent<engine::AudioSource>()) {
+        group.emplace_back(source);
+      }
+    }
+    if (!group.empty()) return group;
+  } else {
+    holder = &world.CreateObject(name, &parent.transform())->transform();
+  }
+  int i = 0;
+  for (const char* clip : clips) {
+    group.emplace_back(
+        SourceNamed(world, holder->gameObject(), name + "_" + std::to_string(i++), clip));
   }
   return group;
 }
@@ -71,11 +96,10 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
     auto* source = body.GetComponent<engine::AudioSource>();
     if (!source) source = body.AddComponent<engine::AudioSource>();
     steps->audioSource = source;
-    engine::AudioSystem& audio = engine::AudioSystem::Of(world);
-    for (int i = 1; i <= 4; ++i) {
-      steps->footstepSounds.push_back(audio.AddClip("footstep_" + std::to_string(i), kStepLength));
+    for (int i = 0; i < 4; ++i) {
+      steps->footstepSounds.push_back(Clip(world, "footstep_" + std::to_string(i), 0.35f));
     }
-    steps->popSound = audio.AddClip("pop", 0.15f);
+    steps->popSound = Clip(world, "item_pop", 0.15f);
   }
 }
 
@@ -89,28 +113,36 @@ void AttachDoors(engine::World& world) {
 }
 
 void AttachSounds(engine::World& world, ShoppingController& hub) {
-  engine::GameObject& hubObject = hub.gameObject();
-  if (hubObject.GetComponent<ShoppingAudioManager>()) return;
-  engine::GameObject* sounds = world.CreateObject("StoreSounds", &hubObject.transform());
-  // Keep the hub's first child its music.
-  sounds->transform().SetAsLastSibling();
+  engine::GameObject* host = nullptr;
+  for (engine::GameObject* object : world.FindAll("AudioManager", true)) {
+    host = object;
+    break;
+  }
+  if (!host) host = world.CreateObject("AudioManager");
 
-  // One click source: the cue manager plays it, ShopAudio keeps it at the
-  // stored sound volume.
-  engine::AudioSource* click = NewSource(world, sounds, "click", 0.08f);
-  auto* cues = hubObject.AddComponent<ShoppingAudioManager>();
-  cues->ClickSound = click;
-  cues->SoundCash = Group(world, sounds, "cash", 2);
-  cues->SoundEarn = Group(world, sounds, "earn", 2);
-  cues->SoundItemPut = Group(world, sounds, "item_put", 3);
-  cues->SoundBigBox = Group(world, sounds, "bigbox_thud", 2);
-
-  auto* shopAudio = hubObject.AddComponent<ShopAudio>();
-  shopAudio->SoundClick = click;
-  // The music the HUD's music switch turns on and off.
-  if (hubObject.transform().childCount() > 0) {
-    engine::GameObject& first = hubObject.transform().GetChild(0)->gameObject();
-    shopAudio->MusicBg = first.GetComponent<engine::AudioSource>();
+  // One click source for both: the cue manager plays it and ShopAudio keeps
+  // it at the stored sound volume, so a press sounds once and the settings
+  // slider sets how loud.
+  engine::AudioSource* click = SourceNamed(world, *host, "ClickSound", "click");
+  if (!host->GetComponent<ShoppingAudioManager>()) {
+    auto* cues = host->AddComponent<ShoppingAudioManager>();
+    cues->ClickSound = click;
+    cues->SoundCash = GroupNamed(world, *host, "SoundCash", {"cash_register", "cash_register_2"});
+    cues->SoundEarn = GroupNamed(world, *host, "SoundEarn", {"earn", "earn_2"});
+    cues->SoundItemPut =
+        GroupNamed(world, *host, "SoundItemPut", {"item_put", "item_put_2", "item_put_3"});
+    cues->SoundBigBox = GroupNamed(world, *host, "SoundBigBox", {"big_box", "big_box_2"});
+  }
+  if (!host->GetComponent<ShopAudio>()) {
+    auto* shopAudio = host->AddComponent<ShopAudio>();
+    shopAudio->SoundClick = click;
+    // The store's one music: the hub's first child, which the HUD's music
+    // switch and the start-up mute work on too.
+    engine::Transform& hubTransform = hub.transform();
+    if (hubTransform.childCount() > 0) {
+      shopAudio->MusicBg =
+          hubTransform.GetChild(0)->gameObject().GetComponent<engine::AudioSource>();
+    }
   }
 }
 
