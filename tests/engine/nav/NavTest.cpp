@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshWorld.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+float PathLength(const std::vector<glm::vec3>& corners) {
+  float sum = 0;
+  for (size_t i = 1; i < corners.size(); ++i) sum += glm::length(corners[i] - corners[i - 1]);
+  return sum;
+}
+
+// A 20 x 20 floor with its top at y = 0.
+struct Shop {
+  engine::World world;
+  engine::NavMeshWorld& nav = world.GetOrAddSystem<engine::NavMeshWorld>();
+
+  Shop() { Box("Floor", {0, -0.5f, 0}, {20, 1, 20}); }
+
+  engine::GameObject* Box(const std::string& name, glm::vec3 at, glm::vec3 size) {
+    engine::GameObject* o = world.CreateObject(name);
+    o->transform().SetPosition(at);
+    o->AddComponent<engine::BoxCollider>()->size = size;
+    return o;
+  }
+  engine::NavMeshAgent* Agent(const std::string& name, glm::vec3 at) {
+    engine::GameObject* o = world.CreateObject(name);
+    o->transform().SetPosition(at);
+    auto* agent = o->AddComponent<engine::NavMeshAgent>();
+    agent->radius = 0.3f;
+    return agent;
+  }
+  engine::NavMeshObstacle* Obstacle(glm::vec3 at, glm::vec3 size) {
+    engine::GameObject* o = world.CreateObject("Shelf");
+    o->transform().SetPosition(at);
+    auto* obstacle = o->AddComponent<engine::NavMeshObstacle>();
+    obstacle->size = size;
+    obstacle->carving = true;
+    return obstacle;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kFrame);
+  }
+  // Steps until the agent stands within `near` of the point, or gives up.
+  bool WalkUntil(engine::NavMeshAgent* agent, glm::vec3 point, float near, int frames,
+                 const std::function<void()>& each = {}) {
+    for (int i = 0; i < frames; ++i) {
+      world.Step(kFrame);
+      if (each) each();
+      glm::vec3 d = agent->transform().position() - point;
+      if (glm::length(glm::vec2(d.x, d.z)) < near) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(NavMesh, BuildsFromTheFloorAndStaticColliders) {
+  Shop shop;
+  shop.Box("Wall", {0, 1, -2}, {1, 2, 12});  // from z = -8 to 4
+  engine::GameObject* crate = shop.Box("Crate", {5, 0.25f, 5}, {1, 0.5f, 1});
+  crate->AddComponent<engine::NavMeshObstacle>();  // obstacles are not baked
+  ASSERT_TRUE(shop.nav.Build());
+  EXPECT_GT(shop.nav.tileCount(), 1);
+
+  std::optional<glm::vec3> on = shop.nav.SamplePosition({-3, 0.5f, 0}, 1);
+  ASSERT_TRUE(on.has_value());
+  EXPECT_NEAR(on->y, 0, 0.1f);
+  EXPECT_FALSE(shop.nav.SamplePosition({0, 0, 40}, 1).has_value());   // off the floor
+  EXPECT_TRUE(shop.nav.SamplePosition({5, 0, 5}, 0.2f).has_value());  // the crate is not floor
+
+  // Around the wall's open end, not through it.
+  std::vector<glm::vec3> path = shop.nav.CalculatePath({-3, 0, 0}, {3, 0, 0});
+  ASSERT_GE(path.size(), 3u);
+  EXPECT_GT(PathLength(path), 6 + 2);
+  auto highest = std::max_element(path.begin(), path.end(),
+                                  [](glm::vec3 a, glm::vec3 b) { return a.z < b.z; });
+  EXPECT_GT(highest->z, 4.0f);
+}
+
+TEST(NavMesh, NothingToWalkOnWarnsAndLeavesNoMesh) {
+  engine::World world;
+  engine::LogCapture log;
+  auto& nav = world.GetOrAddSystem<engine::NavMeshWorld>();
+  EXPECT_FALSE(nav.Build());
+  EXPECT_FALSE(nav.hasMesh());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  engine::GameObject* o = world.CreateObject("Customer");
+  auto* agent = o->AddComponent<engine::NavMeshAgent>();
+  EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
+}
+
+TEST(NavAgent, WalksToItsDestinationAndStops) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-6, 0, 0});
+  agent->speed = 2.5f;
+  ASSERT_TRUE(agent->isOnNavMesh());
+  ASSERT_TRUE(agent->SetDestination({6, 0, 1}));
+  EXPECT_TRUE(agent->hasPath());
+  EXPECT_EQ(agent->destination(), glm::vec3(6, 0, 1));
+  shop.Frames(60);
+  EXPECT_NEAR(glm::length(agent->velocity()), 2.5f, 0.3f);
+  EXPECT_NEAR(agent->remainingDistance(),
+              glm::length(glm::vec3(6, 0, 1) - agent->transform().position()), 0.2f);
+  // Facing where it walks: +x is a yaw of 90.
+  EXPECT_NEAR(agent->transform().eulerAngles().y, 85, 10);
+  shop.Frames(300);
+  glm::vec3 p = agent->transform().position();
+  EXPECT_NEAR(p.x, 6, 0.1f);
+  EXPECT_NEAR(p.z, 1, 0.1f);
+  EXPECT_NEAR(p.y, 0, 0.1f);
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_LT(glm::length(agent->velocity()), 0.1f);
+}
+
+TEST(NavAgent, WalksAroundAnObstaclePlacedAfterTheBuild) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-5, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+  shop.Frames(2);
+  // A shelf unit put down across the way, from z = -4 to 4.
+  shop.Obstacle({0, 1, 0}, {1, 2, 8});
+  bool inside = false;
+  float widest = 0;
+  bool arrived = shop.WalkUntil(agent, {5, 0, 0}, 0.1f, 900, [&] {
+    glm::vec3 p = agent->transform().position();
+    inside = inside || (std::abs(p.x) < 0.5f && std::abs(p.z) < 4);
+    widest = std::max(widest, std::abs(p.z));
+  });
+  EXPECT_TRUE(arrived);
+  EXPECT_FALSE(inside);
+  EXPECT_GT(widest, 4.0f);
+
+  // Taken away, the way is straight again.
+  shop.world.Destroy(shop.world.Find("Shelf"));
+  shop.Frames(10);
+  EXPECT_NEAR(PathLength(shop.nav.CalculatePath({-5, 0, 0}, {5, 0, 0})), 10, 0.2f);
+}
+
+TEST(NavAgent, MovingObstaclesCarveOnlyOnceTheyStandStill) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshObstacle* box = shop.Obstacle({0, 0.5f, 0}, {1, 1, 8});
+  shop.Frames(5);
+  EXPECT_GT(PathLength(shop.nav.CalculatePath({-5, 0, 0}, {5, 0, 0})), 10.5f);
+  // Carried away (moving every frame): no hole anywhere.
+  for (int i = 0; i < 20; ++i) {
+    box->transform().Translate({0, 0, 0.5f}, engine::Space::World);
+    shop.Frames(1);
+  }
+  EXPECT_NEAR(PathLength(shop.nav.CalculatePath({-5, 0, 10}, {5, 0, 10})), 10, 0.2f);
+  EXPECT_NEAR(PathLength(shop.nav.CalculatePath({-5, 0, 0}, {5, 0, 0})), 10, 0.2f);
+  // Put down: after half a second it carves where it now stands.
+  shop.Frames(40);
+  EXPECT_GT(PathLength(shop.nav.CalculatePath({-5, 0, 9}, {5, 0, 9})), 10.5f);
+}
+
+TEST(NavAgent, UnreachableDestinationLeavesItAtTheNearestPointLoggedOnce) {
+  Shop shop;
+  // A closed pen around (6, 6).
+  shop.Box("PenN", {6, 1, 8}, {4, 2, 0.4f});
+  shop.Box("PenS", {6, 1, 4}, {4, 2, 0.4f});
+  shop.Box("PenE", {8, 1, 6}, {0.4f, 2, 4});
+  shop.Box("PenW", {4, 1, 6}, {0.4f, 2, 4});
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-4, 0, 0});
+  engine::LogCapture log;
+  for (int i = 0; i < 400; ++i) {
+    agent->SetDestination({6, 0, 6});  // asked again every step, as customers do
+    shop.Frames(1);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  glm::vec3 p = agent->transform().position();
+  EXPECT_FALSE(p.x > 4.2f && p.x < 7.8f && p.z > 4.2f && p.z < 7.8f);  // not inside the pen
+  EXPECT_LT(glm::length(p - glm::vec3(6, 0, 6)), 3.5f);                // but close by
+  EXPECT_LT(glm::length(agent->velocity()), 0.1f);
+}
+
+TEST(NavAgent, DisabledItLeavesTheTransformAlone) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-5, 0, 0});
+  agent->SetDestination({5, 0, 0});
+  shop.Frames(30);
+  agent->SetEnabled(false);
+  EXPECT_FALSE(agent->hasPath());
+  agent->transform().SetPosition({0, 0.3f, 6});
+  agent->transform().SetEulerAngles({0, 45, 0});
+  shop.Frames(30);
+  EXPECT_EQ(agent->transform().position(), glm::vec3(0, 0.3f, 6));
+  EXPECT_NEAR(agent->transform().eulerAngles().y, 45, 1e-3f);
+  EXPECT_FALSE(agent->SetDestination({5, 0, 0}));
+  // Enabled again it starts from where code left it.
+  agent->SetEnabled(true);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_NEAR(agent->transform().position().z, 6, 0.05f);
+  ASSERT_TRUE(agent->SetDestination({0, 0, -6}));
+  EXPECT_TRUE(shop.WalkUntil(agent, {0, 0, -6}, 0.1f, 600));
+  // Placed by code while enabled: it walks on from there.
+  agent->transform().SetPosition({3, 0, 3});
+  shop.Frames(1);
+  EXPECT_NEAR(agent->transform().position().x, 3, 0.05f);
+}
+
+TEST(NavAgent, AgentsAvoidEachOther) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* a = shop.Agent("A", {-5, 0, 0});
+  engine::NavMeshAgent* b = shop.Agent("B", {5, 0, 0.05f});
+  a->SetDestination({5, 0, 0});
+  b->SetDestination({-5, 0, 0});
+  float closest = 100;
+  for (int i = 0; i < 600; ++i) {
+    shop.Frames(1);
+    glm::vec3 d = a->transform().position() - b->transform().position();
+    closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+  }
+  EXPECT_GT(closest, 0.45f);  // two radii are 0.6; they never walk through each other
+  EXPECT_NEAR(a->transform().position().x, 5, 0.2f);
+  EXPECT_NEAR(b->transform().position().x, -5, 0.2f);
+}
+
+TEST(NavAgent, CopiesOfATemplateWalkOnTheirOwn) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::GameObject* proto = shop.world.CreateTemplate("Customer");
+  proto->AddComponent<engine::NavMeshAgent>()->speed = 2;
+  engine::GameObject* one = shop.world.Instantiate(*proto, {-3, 0, -3}, glm::quat(1, 0, 0, 0));
+  engine::GameObject* two = shop.world.Instantiate(*proto, {-3, 0, 3}, glm::quat(1, 0, 0, 0));
+  one->GetComponent<engine::NavMeshAgent>()->SetDestination({3, 0, -3});
+  shop.Frames(60);
+  EXPECT_GT(one->transform().position().x, -2);
+  EXPECT_NEAR(two->transform().position().x, -3, 0.05f);
+  EXPECT_FLOAT_EQ(two->GetComponent<engine::NavMeshAgent>()->speed, 2);
+}
