@@ -98,25 +98,12 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(const char* header, std::string& error) {
-  struct Build {
-    ShaderProgram& program;
-    const char* defines;
-    const char* vertex;
-    const char* fragment;
-    const char* name;
-  };
-  Build builds[] = {
-      {lit_, "", shaders::kMeshVertex, shaders::kLitFragment, "lit"},
-      {shadow_, "#define SHADOW_PASS 1", shaders::kMeshVertex, shaders::kDepthFragment, "shadow"},
-      {outline_, "#define OUTLINE_PASS 1", shaders::kMeshVertex, shaders::kFlatFragment, "outline"},
-      {sky_, "", shaders::kFullscreenVertex, shaders::kSkyFragment, "sky"},
-      {composite_, "", shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite"},
-      {halo_, "", shaders::kHaloVertex, shaders::kHaloFragment, "halo"},
-      {worldUi_, "", shaders::kWorldUiVertex, shaders::kWorldUiFragment, "world ui"},
-  };
-  for (Build& b : builds) {
-    if (!b.program.Build(header, b.defines, b.vertex, b.fragment, b.name)) {
-      error = b.program.error();
+  ShaderProgram* programs[] = {&lit_, &shadow_, &outline_, &sky_, &composite_, &halo_, &worldUi_};
+  auto sources = shaders::Programs();
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const shaders::ProgramSource& p = sources[i];
+    if (!programs[i]->Build(header, p.defines, p.vertex, p.fragment, p.name)) {
+      error = programs[i]->error();
       return false;
     }
   }

@@ -272,4 +272,17 @@ void main() {
 }
 )";
 
+std::span<const ProgramSource> Programs() {
+  static const ProgramSource kPrograms[] = {
+      {"lit", "", kMeshVertex, kLitFragment},
+      {"shadow", "#define SHADOW_PASS 1", kMeshVertex, kDepthFragment},
+      {"outline", "#define OUTLINE_PASS 1", kMeshVertex, kFlatFragment},
+      {"sky", "", kFullscreenVertex, kSkyFragment},
+      {"composite", "", kFullscreenVertex, kCompositeFragment},
+      {"halo", "", kHaloVertex, kHaloFragment},
+      {"world_ui", "", kWorldUiVertex, kWorldUiFragment},
+  };
+  return kPrograms;
+}
+
 }  // namespace aisle::app::shaders

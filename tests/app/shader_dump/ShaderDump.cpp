@@ -1,0 +1,40 @@
+// Writes every shader stage of the renderer as it is compiled for OpenGL ES
+// 3.0 and for OpenGL 3.3 core, so that a reference compiler can check both.
+//
+// usage: aisle_shader_dump DIR
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/Shaders.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: aisle_shader_dump DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  struct Target {
+    const char* suffix;
+    const char* header;
+  };
+  // The same headers the window picks at run time.
+  const Target targets[] = {
+      {"es", "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"},
+      {"core", "#version 330 core\n"}};
+  for (const Target& t : targets) {
+    for (const auto& p : aisle::app::shaders::Programs()) {
+      for (int stage = 0; stage < 2; ++stage) {
+        std::string path = dir + "/" + p.name + "." + t.suffix + (stage ? ".frag" : ".vert");
+        std::ofstream out(path);
+        out << t.header << p.defines << "\n" << (stage ? p.fragment : p.vertex);
+        if (!out) {
+          std::fprintf(stderr, "cannot write %s\n", path.c_str());
+          return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
