@@ -680,7 +680,13 @@ struct NavMeshWorld::Impl {
       Write(s, Glm(ag->npos));
       if (a.hasPath_) {
         a.remaining_ = Remaining(*ag);
-        if (a.remaining_ <= std::max(a.stoppingDistance, kArrived)) {
+        // Short of the destination, brake in time to come to rest there.
+        const float v = glm::length(vel);
+        const float braking = a.acceleration > 0 ? v * v / (2 * a.acceleration) : 0;
+        const bool stopHere = a.stoppingDistance > kArrived
+                                  ? a.remaining_ <= a.stoppingDistance + braking
+                                  : a.remaining_ <= kArrived;
+        if (stopHere) {
           crowd->resetMoveTarget(s.index);
           a.hasPath_ = false;
         }

@@ -245,3 +245,23 @@ TEST(NavAgent, CopiesOfATemplateWalkOnTheirOwn) {
   EXPECT_NEAR(two->transform().position().x, -3, 0.05f);
   EXPECT_FLOAT_EQ(two->GetComponent<engine::NavMeshAgent>()->speed, 2);
 }
+
+TEST(NavAgent, StopsShortByStoppingDistanceAndHoldsWhileStopped) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-6, 0, 0});
+  agent->stoppingDistance = 1.5f;
+  agent->SetDestination({6, 0, 0});
+  shop.Frames(30);
+  agent->isStopped = true;
+  shop.Frames(60);
+  EXPECT_LT(glm::length(agent->velocity()), 0.05f);
+  EXPECT_TRUE(agent->hasPath());  // it keeps its path while stopped
+  const float heldAt = agent->transform().position().x;
+  shop.Frames(30);
+  EXPECT_NEAR(agent->transform().position().x, heldAt, 0.01f);
+  agent->isStopped = false;
+  shop.Frames(400);
+  EXPECT_NEAR(agent->transform().position().x, 6 - 1.5f, 0.2f);
+  EXPECT_FALSE(agent->hasPath());
+}
