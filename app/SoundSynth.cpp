@@ -56,6 +56,55 @@ void Note(std::vector<float>& out, int rate, float at, float length, float freq,
   }
 }
 
+// A band-pass resonance (RBJ biquad) whose centre may move from sample to sample.
+struct Formant {
+  float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  float Step(float x, float freq, float q, int rate) {
+    float w = kTau * freq / float(rate);
+    float alpha = std::sin(w) / (2 * q);
+    float a0 = 1 + alpha;
+    float y = (alpha * x - alpha * x2 + 2 * std::cos(w) * y1 - (1 - alpha) * y2) / a0;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// A short spoken word: a buzzing voice through two moving formants.
+// Syllables: start, end, pitch at start and end, formants at start and end.
+struct Syllable {
+  float from, to;
+  float pitch0, pitch1;
+  float f1a, f2a, f1b, f2b;
+};
+
+void Speak(std::vector<float>& out, int rate, const Syllable* syllables, int count, float pitch,
+           float formantScale) {
+  Formant first, second;
+  float phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / float(rate);
+    const Syllable* s = nullptr;
+    for (int k = 0; k < count; ++k) {
+      if (t >= syllables[k].from && t < syllables[k].to) s = &syllables[k];
+    }
+    if (!s) {
+      out[i] = 0.5f * (first.Step(0, 500, 5, rate) + second.Step(0, 1500, 8, rate));
+      continue;
+    }
+    float u = (t - s->from) / (s->to - s->from);
+    float f0 = (s->pitch0 + (s->pitch1 - s->pitch0) * u) * pitch;
+    phase = std::fmod(phase + f0 / float(rate), 1.0f);
+    float source = 2 * phase - 1;
+    float envelope = std::sin(std::numbers::pi_v<float> * u);
+    float f1 = (s->f1a + (s->f1b - s->f1a) * u) * formantScale;
+    float f2 = (s->f2a + (s->f2b - s->f2a) * u) * formantScale;
+    out[i] = envelope * (first.Step(source, f1, 5, rate) + 0.6f * second.Step(source, f2, 8, rate));
+  }
+}
+
 float Midi(int note) { return 440.0f * std::exp2(float(note - 69) / 12.0f); }
 
 std::string Lower(std::string_view s) {
@@ -77,6 +126,12 @@ SoundMatch SoundKindFor(std::string_view clipName) {
       n.starts_with("bgm"))
     return found(SoundKind::Music);
   if (any({"step", "foot", "walk"})) return found(SoundKind::Footstep);
+  if (any({"hello", "hi_", "greet", "welcome", "bye", "thank"})) {
+    bool high = has("female") || has("woman") || has("girl");
+    bool bye = has("bye") || has("thank");
+    return found(bye ? (high ? SoundKind::ByeHigh : SoundKind::ByeLow)
+                     : (high ? SoundKind::HelloHigh : SoundKind::HelloLow));
+  }
   if (has("door")) return found(has("close") ? SoundKind::DoorClose : SoundKind::DoorOpen);
   if (any({"scan", "beep"})) return found(SoundKind::ScanBeep);
   if (any({"lid", "trash", "bin", "metal", "crafting"})) return found(SoundKind::Lid);
@@ -104,6 +159,10 @@ float NaturalLength(SoundKind kind) {
     case SoundKind::Thud: return 0.4f;
     case SoundKind::LevelUp: return 0.9f;
     case SoundKind::Whoosh: return 0.4f;
+    case SoundKind::HelloLow:
+    case SoundKind::HelloHigh: return 0.7f;
+    case SoundKind::ByeLow:
+    case SoundKind::ByeHigh: return 0.55f;
     case SoundKind::Music: return 9.6f;  // four bars at 100 beats a minute
   }
   return 0.1f;
@@ -195,6 +254,23 @@ std::vector<float> Synthesize(SoundKind kind, int rate, float seconds) {
         float band = lp2.Step(n) - lp1.Step(n);
         return 1.2f * band * std::sin(std::numbers::pi_v<float> * t / 0.4f);
       });
+      break;
+    }
+    case SoundKind::HelloLow:
+    case SoundKind::HelloHigh: {
+      // "Hel-lo": an e rising, then an o falling.
+      const Syllable word[] = {{0.02f, 0.24f, 120, 150, 530, 1840, 560, 1700},
+                               {0.28f, 0.62f, 150, 105, 600, 1000, 520, 840}};
+      bool high = kind == SoundKind::HelloHigh;
+      Speak(out, rate, word, 2, high ? 1.75f : 1.0f, high ? 1.15f : 1.0f);
+      break;
+    }
+    case SoundKind::ByeLow:
+    case SoundKind::ByeHigh: {
+      // "Bye": an a gliding to an i, the pitch falling.
+      const Syllable word[] = {{0.03f, 0.5f, 140, 100, 730, 1090, 320, 2200}};
+      bool high = kind == SoundKind::ByeHigh;
+      Speak(out, rate, word, 1, high ? 1.75f : 1.0f, high ? 1.15f : 1.0f);
       break;
     }
     case SoundKind::Music: {

@@ -20,6 +20,11 @@ enum class SoundKind {
   Thud,
   LevelUp,
   Whoosh,
+  // Customers' greetings, in a low and a high voice.
+  HelloLow,
+  HelloHigh,
+  ByeLow,
+  ByeHigh,
   Music
 };
 

@@ -6,7 +6,7 @@ set -uo pipefail
 aisle=$1
 check=$2
 out=$3
-scene=${AISLE_SHOT_SCENE:-}
+scene=${AISLE_SHOT_SCENE:-MainShopScene}
 mkdir -p "$out"
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
