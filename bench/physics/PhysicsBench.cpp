@@ -60,8 +60,8 @@ void Raycasts1000In1000Colliders(benchmark::State& state) {
     for (const Ray& r : rays) hits += physics.Raycast(r.origin, r.direction, 8.0f) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
-  state.counters["us_per_1000_rays"] = benchmark::Counter(
-      1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_ray"] = benchmark::Counter(
+      1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Raycasts1000In1000Colliders)->Unit(benchmark::kMicrosecond);
 
