@@ -90,7 +90,7 @@ void SceneManager::EndOfFrame(float dt) {
 }
 
 void SceneManager::Switch(int index) {
-  for (auto& system : world_.systems_) system->SceneUnloading();
+  world_.ForEachSystem([&](System& system) { system.SceneUnloading(); });
   world_.UnloadSceneObjects();
   activeIndex_ = index;
   activeName_ = scenes_[static_cast<size_t>(index)].name;
@@ -99,7 +99,7 @@ void SceneManager::Switch(int index) {
     if (scenes_[static_cast<size_t>(index)].build)
       scenes_[static_cast<size_t>(index)].build(world_);
   }
-  for (auto& system : world_.systems_) system->SceneLoaded();
+  world_.ForEachSystem([&](System& system) { system.SceneLoaded(); });
   sceneLoaded.Invoke(activeName_);
 }
 

@@ -687,13 +687,13 @@ void World::Step(float dt) {
         Component* c = components_[i];
         if (c && c->live_ && c->started_ && !c->skipFixedUpdate_) c->FixedUpdate();
       }
-      for (auto& system : systems_) system->FixedStep(time_.fixedDeltaTime);
+      ForEachSystem([&](System& system) { system.FixedStep(time_.fixedDeltaTime); });
       time_.inFixedStep = false;
       time_.deltaTime = frameDelta;
     }
   }
 
-  for (auto& system : systems_) system->BeginFrame(frameDelta);
+  ForEachSystem([&](System& system) { system.BeginFrame(frameDelta); });
   RunPendingStarts();
   {
     const size_t n = components_.size();
@@ -702,7 +702,7 @@ void World::Step(float dt) {
       if (c && c->live_ && c->started_ && !c->skipUpdate_) c->Update();
     }
   }
-  for (auto& system : systems_) system->Update(frameDelta);
+  ForEachSystem([&](System& system) { system.Update(frameDelta); });
   ResumeSequences(false);
   RunDelayedCalls();
 
@@ -714,7 +714,7 @@ void World::Step(float dt) {
       if (c && c->live_ && c->started_ && !c->skipLateUpdate_) c->LateUpdate();
     }
   }
-  for (auto& system : systems_) system->LateUpdate(frameDelta);
+  ForEachSystem([&](System& system) { system.LateUpdate(frameDelta); });
 
   onRender.Invoke();
   ResumeSequences(true);
@@ -722,7 +722,7 @@ void World::Step(float dt) {
   ProcessDestroys();
   scenes_.EndOfFrame(dt);
   Compact();
-  for (auto& system : systems_) system->EndFrame();
+  ForEachSystem([&](System& system) { system.EndFrame(); });
 }
 
 // ------------------------------------------------------------------ the app
@@ -737,7 +737,7 @@ void World::SetApplicationPaused(bool paused) {
   for (auto& ref : live) {
     if (Component* c = ref.get()) c->OnApplicationPause(paused);
   }
-  for (auto& system : systems_) system->ApplicationPaused(paused);
+  ForEachSystem([&](System& system) { system.ApplicationPaused(paused); });
 }
 
 void World::Quit() {
@@ -750,7 +750,7 @@ void World::Quit() {
   for (auto& ref : live) {
     if (Component* c = ref.get()) c->OnApplicationQuit();
   }
-  for (auto& system : systems_) system->ApplicationQuitting();
+  ForEachSystem([&](System& system) { system.ApplicationQuitting(); });
 }
 
 }  // namespace engine

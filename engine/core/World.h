@@ -195,6 +195,12 @@ class World {
   // Scenes.
   void UnloadSceneObjects();
 
+  // By index: a callback may add a system (GetOrAddSystem) while we go.
+  template <class F>
+  void ForEachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
+
   Time time_;
   SceneManager scenes_;
   std::vector<GameObject*> objects_;                // live objects, creation order

@@ -163,3 +163,27 @@ TEST(Frame, PauseReachesActiveComponents) {
   world.SetApplicationPaused(false);
   EXPECT_EQ(journal, (Journal{"a.Pause", "a.Resume"}));
 }
+
+namespace {
+struct LateSystem : engine::System {
+  explicit LateSystem(World&) {}
+  int updates = 0;
+  void Update(float) override { ++updates; }
+};
+struct SpawningSystem : engine::System {
+  explicit SpawningSystem(World& w) : world(w) {}
+  World& world;
+  void Update(float) override {
+    for (int i = 0; i < 8; ++i) world.GetOrAddSystem<LateSystem>();  // grows the list mid-loop
+  }
+};
+}  // namespace
+
+TEST(Frame, ASystemAddedDuringTheFrameJoinsSafely) {
+  World world;
+  world.AddSystem<SpawningSystem>(world);
+  world.Step(kFrame);
+  world.Step(kFrame);
+  ASSERT_NE(world.GetSystem<LateSystem>(), nullptr);
+  EXPECT_EQ(world.GetSystem<LateSystem>()->updates, 2);
+}
