@@ -1,13 +1,33 @@
 #include "content/Game.h"
 
 #include "content/Data.h"
+#include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/UISystem.h"
 
 namespace aisle {
 
 void InstallGame(engine::World& world) {
-  (void)content::Data();
-  (void)world;
+  const content::GameData& data = content::Data();
+  world.GetOrAddSystem<engine::Input>();
+  world.GetOrAddSystem<engine::PhysicsWorld>();
+  world.GetOrAddSystem<engine::UISystem>();
+  world.GetOrAddSystem<engine::AnimationSystem>();
+  world.GetOrAddSystem<engine::AudioSystem>();
+  world.GetOrAddSystem<engine::RenderSettings>();
+  content::RegisterSoundClips(world);
+  content::BuildTemplates(world, data);
+  world.scenes().SetBuildList({
+      {kFirstScene, [](engine::World& w) { content::BuildFirstScene(w); }},
+      {kLoadingScene, [](engine::World& w) { content::BuildLoadingScene(w); }},
+      {kStoreScene, [](engine::World& w) { content::BuildStoreScene(w, content::Data()); }},
+  });
 }
 
 }  // namespace aisle

@@ -1,0 +1,491 @@
+// The store's HUD: a landscape phone layout on a 1920 x 1080 reference that
+// matches height, so a 20:9 screen widens it (2400 units) and everything
+// anchored to an edge follows that edge. Objects are named after the game's
+// fields that refer to them.
+
+#include <string>
+
+#include "content/hud/AutoHide.h"
+#include "content/hud/PanelSwitch.h"
+#include "content/hud/UiKit.h"
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace aisle::content {
+
+using engine::GameObject;
+
+namespace {
+
+std::string Money(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string Plain(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Places of the contextual buttons, from the bottom-right corner, clear of
+// the look stick.
+constexpr glm::vec2 kSpotA{-560, 250};
+constexpr glm::vec2 kSpotB{-560, 440};
+constexpr glm::vec2 kSpotC{-740, 250};
+constexpr glm::vec2 kSpotD{-920, 250};
+constexpr glm::vec2 kAction{160, 160};
+
+class HudBuilder {
+ public:
+  HudBuilder(engine::World& world, const GameData& data) : world_(world), data_(data), ui_(world) {}
+
+  GameObject* Build(GameObject* hub) {
+    hud_ = ui_.ScreenCanvas("HUD", hub, 10);
+    Crosshair();
+    Sticks();
+    Status();
+    Controller();
+    Notices();
+    Computer();
+    Settings();
+    Colorize();
+    LoginName();
+    Extras();
+    return hud_;
+  }
+
+ private:
+  GameObject* Hidden(GameObject* o) {
+    o->SetActive(false);
+    return o;
+  }
+  GameObject* Obj(engine::Component* c) { return &c->gameObject(); }
+
+  // A modal page: a dim backdrop that takes the touches, and a window.
+  GameObject* Modal(std::string name, glm::vec2 size, GameObject* parent = nullptr) {
+    GameObject* page = Obj(ui_.Panel(std::move(name), parent ? parent : hud_, anchor::kFill, {0, 0},
+                                     {0, 0}, style::kBackdrop));
+    ui_.Panel("Window", page, anchor::kCenter, {0, 0}, size, style::kPanel);
+    return page;
+  }
+  GameObject* Window(GameObject* modal) { return &modal->transform().Find("Window")->gameObject(); }
+
+  void CloseWith(engine::Button* button, GameObject* panel) {
+    auto* panelSwitch = panel->GetComponent<PanelSwitch>();
+    if (!panelSwitch) panelSwitch = panel->AddComponent<PanelSwitch>();
+    button->onClick.AddPersistent(panelSwitch, "Hide");
+  }
+
+  void Crosshair() {
+    engine::Image* dot =
+        ui_.Panel("Crosshair", hud_, anchor::kCenter, {0, 0}, {14, 14}, {1, 1, 1, 0.85f});
+    dot->sprite.name = "Circle";
+    dot->raycastTarget = false;
+    // Shown while the aim rests on a box (the hub's outline objects).
+    engine::Image* ring =
+        ui_.Panel("AimOutline", hud_, anchor::kCenter, {0, 0}, {96, 96}, {1, 0.85f, 0.2f, 0.9f});
+    ring->sprite.name = "Ring";
+    ring->raycastTarget = false;
+    Hidden(Obj(ring));
+  }
+
+  void Stick(const char* name, GameObject* parent, Anchor a, glm::vec2 at, const char* x,
+             const char* y) {
+    engine::Image* base = ui_.Panel(name, parent, a, at, {380, 380}, {1, 1, 1, 0.16f});
+    base->sprite.name = "Circle";
+    engine::Image* knob =
+        ui_.Panel("Handle", Obj(base), anchor::kCenter, {0, 0}, {160, 160}, {1, 1, 1, 0.55f});
+    knob->sprite.name = "Circle";
+    knob->raycastTarget = false;
+    auto* stick = Obj(base)->AddComponent<engine::Joystick>();
+    stick->horizontalAxis = x;
+    stick->verticalAxis = y;
+    stick->handle = Obj(knob)->GetComponent<engine::RectTransform>();
+  }
+
+  void Sticks() {
+    GameObject* panel = ui_.Element("PanelJoystick", hud_, anchor::kFill, {0, 0}, {0, 0});
+    Stick("MoveStick", panel, anchor::kBottomLeft, {260, 260}, "Horizontal", "Vertical");
+    Stick("LookStick", panel, anchor::kBottomRight, {-250, 250}, "RotationX", "RotationY");
+  }
+
+  void Status() {
+    // Cash and level, top left.
+    engine::Image* cash = ui_.Panel("CashPanel", hud_, anchor::kTopLeft, {240, -70}, {420, 100});
+    engine::Image* coin =
+        ui_.Panel("CoinIcon", Obj(cash), anchor::kLeft, {55, 0}, {64, 64}, style::kAccent);
+    coin->sprite.name = "Circle";
+    coin->raycastTarget = false;
+    ui_.Label("CashValue", Obj(cash), anchor::kFill, {40, 0}, {-100, 0}, "250.00$", style::kLarge,
+              style::kCash, engine::TextAlignment::MiddleLeft);
+    // The reward's coins burst from the cash, with their sound.
+    GameObject* coins = ui_.Element("CoinEffect", Obj(cash), anchor::kCenter, {0, 0}, {10, 10});
+    auto* burst = coins->AddComponent<engine::ParticleBurst>();
+    burst->sprite = "Coin";
+    burst->count = 30;
+    auto* coinSound = coins->AddComponent<engine::AudioSource>();
+    coinSound->clip = engine::AudioSystem::Of(world_).FindClip("coin");
+
+    engine::Image* level = ui_.Panel("LevelPanel", hud_, anchor::kTopLeft, {240, -180}, {420, 100});
+    ui_.Label("StoreLevel", Obj(level), anchor::kTop, {0, -30}, {400, 50}, "STORE LEVEL 1",
+              style::kSmall + 2, style::kText);
+    engine::Image* bar =
+        ui_.Panel("LevelBar", Obj(level), anchor::kBottom, {0, 24}, {370, 22}, {1, 1, 1, 0.18f});
+    engine::Image* fill =
+        ui_.Panel("LevelValueFill", Obj(bar), anchor::kFill, {0, 0}, {0, 0}, style::kAccent);
+    fill->type = engine::ImageType::Filled;
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->SetFillAmount(0);
+    fill->raycastTarget = false;
+
+    engine::Image* plate = ui_.Panel("NamePlate", hud_, anchor::kTop, {0, -62}, {660, 92});
+    ui_.Label("NameStore", Obj(plate), anchor::kFill, {0, 0}, {-30, 0}, "", style::kLarge,
+              style::kText);
+
+    // Menu buttons, top right.
+    ui_.Button("SettingBtn", hud_, anchor::kTopRight, {-90, -90}, {130, 130}, "SETTINGS",
+               style::kPanelLight, 24);
+    ui_.Button("SoundBtn", hud_, anchor::kTopRight, {-235, -90}, {130, 130}, "SOUND",
+               style::kPanelLight, 24);
+    ui_.Button("ActiveEraser", hud_, anchor::kTopRight, {-380, -90}, {130, 130}, "ERASER",
+               style::kStop, 24);
+    ui_.Button("EmptyHand", hud_, anchor::kTopRight, {-525, -90}, {130, 130}, "HAND",
+               style::kNeutral, 24);
+  }
+
+  engine::Button* Action(const char* name, GameObject* parent, glm::vec2 at, const char* label,
+                         glm::vec4 color = style::kAccent) {
+    engine::Button* b =
+        ui_.Button(name, parent, anchor::kBottomRight, at, kAction, label, color, style::kBody);
+    Hidden(Obj(b));
+    return b;
+  }
+
+  void Controller() {
+    GameObject* panel = ui_.Element("PanelController", hud_, anchor::kFill, {0, 0}, {0, 0});
+    Action("BtnInteract", panel, kSpotB, "USE", style::kNeutral)->interactable = false;
+    Action("PickUp", panel, kSpotA, "PICK UP");
+    Action("DropBtn", panel, kSpotA, "DROP");
+    Action("FillShelfBtn", panel, kSpotA, "FILL", style::kGo);
+    Action("UnpackItem", panel, kSpotA, "UNPACK");
+    Action("MoveBtn", panel, kSpotA, "MOVE");
+    Action("PlaceBtn", panel, kSpotA, "PLACE", style::kGo);
+    Action("RotateRight", panel, kSpotC, "TURN >", style::kNeutral);
+    Action("RotateLeft", panel, kSpotD, "< TURN", style::kNeutral);
+    Action("ChangePriceBtn", panel, kSpotC, "PRICE", style::kNeutral);
+
+    // What a small box holds: its name (child 0) and its icon (child 1, 0).
+    engine::Button* prompt =
+        ui_.Button("DataPrompt", hud_, anchor::kTop, {0, -330}, {600, 130}, "", style::kPanel);
+    ui_.Label("Text", Obj(prompt), anchor::kFill, {60, 0}, {-160, 0}, "", style::kLarge,
+              style::kText, engine::TextAlignment::MiddleLeft);
+    GameObject* frame = ui_.Element("IconFrame", Obj(prompt), anchor::kLeft, {75, 0}, {110, 110});
+    ui_.Icon("Icon", frame, anchor::kFill, {0, 0}, {0, 0}, "");
+    Hidden(Obj(prompt));
+
+    Hidden(Obj(ui_.Button("LeaveCash", hud_, anchor::kBottom, {0, 110}, {380, style::kTouch},
+                          "LEAVE", style::kStop, style::kLarge)));
+    GameObject* ghost = Obj(ui_.Panel("PanelGhost", hud_, anchor::kTop, {0, -330}, {760, 100}));
+    ui_.Caption(ghost, "TURN THE FURNITURE, THEN PLACE IT", style::kBody);
+    Hidden(ghost);
+  }
+
+  GameObject* Notice(const char* name, glm::vec2 at, const char* text, glm::vec4 color) {
+    GameObject* o = Obj(ui_.Panel(name, hud_, anchor::kCenter, at, {820, 110}, color));
+    ui_.Caption(o, text, style::kLarge);
+    o->AddComponent<AutoHide>()->seconds = 2;
+    return Hidden(o);
+  }
+
+  void Notices() {
+    // Messages stack under the name plate; the hidden template is skipped.
+    GameObject* list =
+        ui_.Element("Notifications", hud_, anchor::kTop, {0, -130}, {940, 520}, {0.5f, 1});
+    auto* layout = list->AddComponent<engine::LayoutGroup>();
+    layout->axis = engine::LayoutAxis::Vertical;
+    layout->spacing = 12;
+    layout->controlChildSize = true;
+    GameObject* note = Obj(ui_.Panel("NotificationPref", list, anchor::kTop, {0, 0}, {940, 86},
+                                     {0.1f, 0.12f, 0.18f, 0.92f}));
+    ui_.Panel("Accent", note, {{0, 0}, {0, 1}}, {6, 0}, {12, 0}, style::kAccent);
+    ui_.Caption(note, "", style::kBody);
+    Hidden(note);
+
+    Notice("EmptyBoxUi", {0, 200}, "THE BOX IS EMPTY", style::kStop);
+    Notice("ShelfFullUi", {0, 200}, "THE SHELF IS FULL", style::kStop);
+    Notice("WrongValueObject", {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
+
+    GameObject* prices = Obj(ui_.Panel("PanelPrices", hud_, anchor::kCenter, {0, 0}, {700, 300}));
+    ui_.Caption(prices, "PRICES", style::kTitle);
+    Hidden(prices);
+  }
+
+  // ---- the ordering computer ----
+
+  void Row(GameObject* content) {
+    // The row template: the first child of every list, hidden; copies show.
+    engine::Image* row =
+        ui_.Panel("ItemRow", content, anchor::kTop, {0, 0}, {800, 170}, style::kPanelLight);
+    GameObject* r = Obj(row);
+    ui_.Panel("IconBack", r, anchor::kLeft, {90, 0}, {140, 140}, {1, 1, 1, 0.92f});
+    ui_.Icon("ItemImage", r, anchor::kLeft, {90, 0}, {124, 124}, "");
+    ui_.Label("ItemName", r, anchor::kTopLeft, {360, -40}, {400, 56}, "", style::kBody + 2,
+              style::kText, engine::TextAlignment::MiddleLeft);
+    ui_.Label("ItemDescription", r, anchor::kTopLeft, {360, -95}, {400, 60}, "", style::kSmall - 4,
+              style::kTextDim, engine::TextAlignment::UpperLeft);
+    ui_.Label("Price", r, anchor::kBottomLeft, {250, 32}, {180, 46}, "", style::kBody, style::kCash,
+              engine::TextAlignment::MiddleLeft);
+    GameObject* adding = ui_.Element("Adding", r, anchor::kRight, {-150, 0}, {280, 150});
+    ui_.Button("-", adding, anchor::kTopLeft, {50, -40}, {96, 72}, "-", style::kNeutral,
+               style::kLarge);
+    ui_.Button("+", adding, anchor::kTopRight, {-50, -40}, {96, 72}, "+", style::kNeutral,
+               style::kLarge);
+    Hidden(Obj(ui_.Button("BasketBtn", adding, anchor::kBottom, {0, 36}, {260, 66}, "ADD",
+                          style::kGo, style::kBody)));
+    GameObject* quantity = ui_.Element("Quantity", adding, anchor::kTop, {0, -40}, {80, 72});
+    auto* field = ui_.Input("QuantityField", quantity, anchor::kFill, {0, 0}, {0, 0}, "0", "0");
+    field->contentType = engine::InputContentType::IntegerNumber;
+    field->characterLimit = 2;
+    Hidden(r);
+  }
+
+  void Categories(GameObject* shop) {
+    GameObject* column = ui_.Element("Categories", shop, {{0, 0}, {0, 1}}, {170, -40}, {300, -80});
+    auto* layout = column->AddComponent<engine::LayoutGroup>();
+    layout->spacing = 14;
+    layout->controlChildSize = true;
+    for (const Category& c : data_.catalog.categories) {
+      // The category button's parent is its holder; its name carries the
+      // computer's "built" mark.
+      GameObject* holder =
+          ui_.Element(c.button + "Holder", column, anchor::kTop, {0, 0}, {300, 104});
+      ui_.Button(c.button, holder, anchor::kFill, {0, 0}, {0, 0}, c.name, c.color, style::kSmall);
+      engine::Image* view = ui_.Panel(c.button + "View", shop, anchor::kFill, {-160, -20},
+                                      {-700, -80}, {0, 0, 0, 0.25f});
+      GameObject* v = Obj(view);
+      v->GetComponent<engine::RectTransform>()->anchoredPosition = {-90, -20};
+      v->AddComponent<engine::RectMask2D>();
+      GameObject* content =
+          ui_.Element(c.button + "Content", v, anchor::kTop, {0, 0}, {820, 10}, {0.5f, 1});
+      auto* list = content->AddComponent<engine::LayoutGroup>();
+      list->spacing = 12;
+      list->padding = {10, 10, 10, 10};
+      list->controlChildSize = true;
+      list->fitContent = true;
+      Row(content);
+      auto* scroll = v->AddComponent<engine::ScrollRect>();
+      scroll->content = content->GetComponent<engine::RectTransform>();
+      scroll->vertical = true;
+      scroll->horizontal = false;
+      Hidden(v);
+    }
+  }
+
+  void Basket(GameObject* window) {
+    GameObject* basket = Obj(ui_.Panel("PanelBasket", window, {{1, 0}, {1, 1}}, {-250, -60},
+                                       {460, -160}, style::kPanelLight));
+    ui_.Label("BasketTitle", basket, anchor::kTop, {0, -45}, {420, 60}, "BASKET", style::kLarge,
+              style::kAccent);
+    GameObject* list =
+        ui_.Element("BasketList", basket, anchor::kTop, {0, -90}, {420, 420}, {0.5f, 1});
+    auto* layout = list->AddComponent<engine::LayoutGroup>();
+    layout->spacing = 8;
+    layout->controlChildSize = true;
+    // The line template: child 1 the name and count, child 2 the price.
+    GameObject* line =
+        Obj(ui_.Panel("BasketSall", list, anchor::kTop, {0, 0}, {420, 70}, {1, 1, 1, 0.08f}));
+    ui_.Panel("Bullet", line, anchor::kLeft, {20, 0}, {14, 14}, style::kAccent);
+    ui_.Label("LineName", line, {{0, 0}, {0.68f, 1}}, {18, 0}, {-36, 0}, "", style::kSmall,
+              style::kText, engine::TextAlignment::MiddleLeft);
+    ui_.Label("LinePrice", line, {{0.68f, 0}, {1, 1}}, {-10, 0}, {-20, 0}, "", style::kSmall,
+              style::kCash, engine::TextAlignment::MiddleRight);
+    Hidden(line);
+    ui_.Label("LinesLabel", basket, anchor::kBottomLeft, {110, 250}, {180, 50}, "LINES",
+              style::kSmall, style::kTextDim, engine::TextAlignment::MiddleLeft);
+    ui_.Label("TotalItems", basket, anchor::kBottomRight, {-110, 250}, {180, 50}, "0", style::kBody,
+              style::kText, engine::TextAlignment::MiddleRight);
+    ui_.Label("TotalLabel", basket, anchor::kBottomLeft, {110, 195}, {180, 50}, "TOTAL",
+              style::kSmall, style::kTextDim, engine::TextAlignment::MiddleLeft);
+    ui_.Label("TotalPrice", basket, anchor::kBottomRight, {-110, 195}, {220, 50},
+              "0<color=#14EE00>$</color>", style::kLarge, style::kText,
+              engine::TextAlignment::MiddleRight);
+    Hidden(Obj(ui_.Button("ClearBasket", basket, anchor::kBottomLeft, {115, 85},
+                          {190, style::kTouch}, "CLEAR", style::kStop)));
+    Hidden(Obj(ui_.Button("OrderBtn", basket, anchor::kBottomRight, {-115, 85},
+                          {190, style::kTouch}, "ORDER", style::kGo, style::kLarge)));
+  }
+
+  void Customize(GameObject* window) {
+    GameObject* page =
+        ui_.Element("PanelCustomize", window, anchor::kFill, {-230, -60}, {-500, -160});
+    GameObject* list = ui_.Element("CustomizeList", page, anchor::kFill, {0, 0}, {-20, -20});
+    auto* layout = list->AddComponent<engine::LayoutGroup>();
+    layout->spacing = 16;
+    layout->controlChildSize = true;
+    for (const Customisation& c : data_.catalog.customisations) {
+      GameObject* entry =
+          Obj(ui_.Panel(c.name, list, anchor::kTop, {0, 0}, {1000, 170}, style::kPanelLight));
+      ui_.Label("Title", entry, anchor::kTopLeft, {260, -45}, {480, 56}, c.title, style::kLarge,
+                style::kText, engine::TextAlignment::MiddleLeft);
+      ui_.Label("Description", entry, anchor::kTopLeft, {260, -105}, {480, 50}, c.description,
+                style::kSmall - 2, style::kTextDim, engine::TextAlignment::MiddleLeft);
+      ui_.Label("Level", entry, anchor::kBottomLeft, {140, 30}, {240, 40},
+                "FROM LEVEL " + std::to_string(c.level), style::kSmall - 4, style::kAccent,
+                engine::TextAlignment::MiddleLeft);
+      ui_.Button("BtnShop", entry, anchor::kRight, {-150, 0}, {240, style::kTouch},
+                 c.price > 0 ? "BUY $" + Plain(c.price) : "FREE", style::kAccent);
+      ui_.Button("BtnDone", entry, anchor::kRight, {-150, 0}, {240, style::kTouch}, "USE",
+                 style::kGo);
+    }
+    Hidden(page);
+  }
+
+  void Computer() {
+    GameObject* panel = Modal("PanelComputer", {1720, 980});
+    GameObject* window = Window(panel);
+    // Header: tabs, balance, reward, close.
+    ui_.Button("Shop", window, anchor::kTopLeft, {140, -60}, {240, 96}, "SHOP", style::kNeutral);
+    ui_.Button("Customization", window, anchor::kTopLeft, {400, -60}, {260, 96}, "CUSTOMISE",
+               style::kNeutral);
+    ui_.Label("PriceCash", window, anchor::kTop, {60, -60}, {560, 70},
+              "Shop Balance: $" + Money(250), style::kBody, style::kCash);
+    Hidden(Obj(ui_.Button("RewardHelper", window, anchor::kTopRight, {-330, -60}, {300, 96},
+                          "+$200 WATCH AD", style::kAccent, style::kSmall)));
+    // The player may always leave the computer; it starts usable.
+    ui_.Button("TurnOff", window, anchor::kTopRight, {-80, -60}, {120, 110}, "X", style::kStop,
+               style::kTitle);
+
+    GameObject* shop = ui_.Element("PanelShop", window, anchor::kFill, {-230, -60}, {-500, -160});
+    Categories(shop);
+    Basket(window);
+    Customize(window);
+
+    // The lock overlay cloned into each row: the game looks for "LevelLock".
+    engine::Image* lock = ui_.Panel("LevelLock", window, anchor::kCenter, {0, 0}, {800, 170},
+                                    {0.05f, 0.05f, 0.07f, 0.8f});
+    ui_.Caption(Obj(lock), "LEVEL 1", style::kLarge, style::kAccent);
+    Hidden(Obj(lock));
+
+    GameObject* hint = Obj(ui_.Panel("shelfOrderingPanel", window, anchor::kBottom, {0, 50},
+                                     {900, 80}, {0.95f, 0.61f, 0.07f, 0.95f}));
+    ui_.Caption(hint, "START WITH A SHELF: OPEN FURNITURE", style::kBody);
+    Hidden(hint);
+    Hidden(panel);
+  }
+
+  // ---- settings, colour, name ----
+
+  engine::Slider* SettingRow(GameObject* window, const char* name, const char* label, float y) {
+    ui_.Label(std::string(name) + "Label", window, anchor::kTop, {-230, y}, {420, 60}, label,
+              style::kBody, style::kText, engine::TextAlignment::MiddleLeft);
+    return ui_.Slider(name, window, anchor::kTop, {260, y}, {460, 44}, 0, 1, 0.5f);
+  }
+
+  void Settings() {
+    GameObject* panel = Modal("PanelSettings", {1100, 780});
+    GameObject* window = Window(panel);
+    ui_.Label("Title", window, anchor::kTop, {0, -70}, {800, 80}, "SETTINGS", style::kTitle,
+              style::kAccent);
+    SettingRow(window, "SliderResolution", "GRAPHICS QUALITY", -200);
+    SettingRow(window, "SliderLookX", "LOOK SPEED, SIDEWAYS", -320);
+    SettingRow(window, "SliderLookY", "LOOK SPEED, UP AND DOWN", -440);
+    SettingRow(window, "SliderCashierLook", "LOOK SPEED AT THE REGISTER", -560);
+    CloseWith(ui_.Button("BtnCloseSettings", window, anchor::kBottom, {0, 90}, {320, style::kTouch},
+                         "CLOSE", style::kGo, style::kLarge),
+              panel);
+    Hidden(panel);
+  }
+
+  void Colorize() {
+    // At the bottom of the screen, so the store shows its new colour above.
+    GameObject* panel = Obj(
+        ui_.Panel("PanelColorize", hud_, anchor::kBottom, {0, 230}, {1400, 400}, style::kPanel));
+    ui_.Label("Title", panel, anchor::kTop, {0, -45}, {900, 60}, "STORE COLOUR", style::kLarge,
+              style::kAccent);
+    const char* names[] = {"ValueR", "ValueG", "ValueB"};
+    const char* labels[] = {"RED", "GREEN", "BLUE"};
+    const glm::vec4 fills[] = {
+        {0.9f, 0.25f, 0.2f, 1}, {0.2f, 0.75f, 0.3f, 1}, {0.25f, 0.45f, 0.95f, 1}};
+    const glm::vec3 start = data_.store.storeColor;
+    for (int i = 0; i < 3; ++i) {
+      const float y = -130.0f - i * 85.0f;
+      ui_.Label(std::string(names[i]) + "Label", panel, anchor::kTopLeft, {150, y}, {200, 60},
+                labels[i], style::kBody, style::kText, engine::TextAlignment::MiddleLeft);
+      ui_.Slider(names[i], panel, anchor::kTopLeft, {620, y}, {700, 44}, 0, 1, start[i], fills[i]);
+    }
+    ui_.Panel("ColorPreview", panel, anchor::kRight, {-250, 20}, {150, 150}, {start, 1});
+    ui_.Button("BtnBack", panel, anchor::kBottomRight, {-250, 75}, {280, style::kTouch}, "DONE",
+               style::kGo, style::kLarge);
+    Hidden(panel);
+  }
+
+  void LoginName() {
+    GameObject* panel = Modal("PanelLoginName", {1100, 620});
+    GameObject* window = Window(panel);
+    ui_.Label("Title", window, anchor::kTop, {0, -80}, {900, 90}, "NAME YOUR STORE", style::kTitle,
+              style::kAccent);
+    ui_.Label("Hint", window, anchor::kTop, {0, -165}, {900, 60},
+              "Customers will see it on the sign", style::kBody, style::kTextDim);
+    auto* field =
+        ui_.Input("fieldValue", window, anchor::kCenter, {0, -10}, {760, 120}, "My Supermarket");
+    field->characterLimit = 20;
+    // The confirm closes the panel; the game stores the name and opens the store.
+    CloseWith(ui_.Button("BtnVerifie", window, anchor::kBottom, {0, 100}, {420, style::kTouch},
+                         "OPEN STORE", style::kGo, style::kLarge),
+              panel);
+    Hidden(panel);
+  }
+
+  void Extras() {
+    GameObject* countdown =
+        Obj(ui_.Panel("AdCountdownPanel", hud_, anchor::kTopRight, {-320, -230}, {500, 90}));
+    ui_.Label("CountdownText", countdown, anchor::kFill, {0, 0}, {-20, 0}, "AD showing in 5",
+              style::kBody, style::kText);
+    Hidden(countdown);
+
+    GameObject* prompt = Obj(ui_.Panel("tutorialUI", hud_, anchor::kTop, {0, -460}, {1000, 110},
+                                       {0.95f, 0.61f, 0.07f, 0.95f}));
+    ui_.Caption(prompt, "", style::kBody);
+    Hidden(prompt);
+    engine::Image* hand =
+        ui_.Panel("pointingHand", hud_, anchor::kCenter, {0, 0}, {120, 120}, {1, 0.93f, 0.8f, 1});
+    hand->sprite.name = "Hand";
+    hand->raycastTarget = false;
+    Hidden(Obj(hand));
+
+    GameObject* offline = Modal("InternetPanel", {1000, 420});
+    ui_.Label("Title", Window(offline), anchor::kTop, {0, -110}, {900, 90},
+              "NO INTERNET CONNECTION", style::kTitle, style::kStop);
+    ui_.Label("Hint", Window(offline), anchor::kCenter, {0, -40}, {900, 120},
+              "Connect to the internet to keep playing", style::kBody, style::kTextDim);
+    Hidden(offline);
+  }
+
+  engine::World& world_;
+  const GameData& data_;
+  UiKit ui_;
+  GameObject* hud_ = nullptr;
+};
+
+}  // namespace
+
+GameObject* BuildStoreHud(engine::World& world, const GameData& data, GameObject* hub) {
+  return HudBuilder(world, data).Build(hub);
+}
+
+}  // namespace aisle::content
