@@ -194,6 +194,9 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 color = texture(uScene, vUv).rgb;
   // A gentle S-curve and vignette give the flat colours some depth.
+  // Highlights roll off instead of clipping: sunlit white floors keep their tiles.
+  vec3 over = max(color - 0.8, 0.0);
+  color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
   color = mix(color, color * color * (3.0 - 2.0 * color), 0.25);
   vec2 c = vUv - 0.5;
   float vignette = smoothstep(0.9, 0.35, length(c * vec2(1.2, 1.0)));

@@ -51,6 +51,7 @@ bool Has(std::string_view haystack, std::string_view needle) {
 enum class SpriteLook {
   Panel,
   Circle,
+  Ring,
   Coin,
   Lock,
   Check,
@@ -65,7 +66,8 @@ enum class SpriteLook {
 
 // Pictures are named resources; without image files each name gets a look.
 SpriteLook LookOf(std::string_view name) {
-  if (name.empty()) return SpriteLook::Panel;
+  if (name.empty() || Has(name, "rounded")) return SpriteLook::Panel;
+  if (Has(name, "ring") || Has(name, "outline")) return SpriteLook::Ring;
   if (Has(name, "coin") || Has(name, "cash") || Has(name, "money") || Has(name, "dollar")) {
     return SpriteLook::Coin;
   }
@@ -284,6 +286,10 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::Image& image, const e
       break;
     case SpriteLook::Circle:
       list->AddCircleFilled(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), side * 0.5f, col, 40);
+      break;
+    case SpriteLook::Ring:
+      list->AddCircle(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), side * 0.45f, col, 48,
+                      std::max(2.0f, side * 0.08f));
       break;
     case SpriteLook::Coin: {
       ImVec2 m((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
