@@ -18,7 +18,7 @@ if ! xvfb-run -a -s "-screen 0 1280x720x24" true >/dev/null 2>&1; then
   exit 77
 fi
 
-args=(--size 1280x720 --at 2 --seed 7 --mute --data "$out/save")
+args=(--size 1280x720 --at 8 --seed 7 --mute --data "$out/save")
 if [ -n "$scene" ]; then args+=(--scene "$scene"); fi
 
 run() {
