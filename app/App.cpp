@@ -277,7 +277,9 @@ void App::Draw() {
 }
 
 void App::DrawOverlay() {
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+  // Top centre: the corners belong to the HUD.
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, 8), ImGuiCond_Always,
+                          ImVec2(0.5f, 0));
   ImGui::SetNextWindowBgAlpha(0.6f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |

@@ -520,15 +520,18 @@ void SceneRenderer::DrawHalos() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   glDepthMask(GL_FALSE);
+  // A glow is light in the air around its object: the floor in front of it
+  // must not slice it, so halos shine over the scene like a hint should.
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   halo_.Use();
   SetMat4(halo_, "uViewProj", viewProj_);
   SetVec3(halo_, "uCameraRight", frame_.camera.rotation * glm::vec3(1, 0, 0));
   SetVec3(halo_, "uCameraUp", frame_.camera.rotation * glm::vec3(0, 1, 0));
-  SetVec3(halo_, "uCameraPos", frame_.camera.position);
   glBindVertexArray(haloVao_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.halos.size()));
   ++drawCalls_;
+  glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -211,23 +211,14 @@ layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
-uniform vec3 uCameraPos;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
   vCorner = corner;
   vColor = aColor;
-  // Brought forward by its radius, so the floor or its own object does not cut it.
-  vec3 toCamera = uCameraPos - aHalo.xyz;
-  float distance = length(toCamera);
-  vec3 center = aHalo.xyz + toCamera / max(distance, 1e-4) * min(aHalo.w, distance * 0.5);
-  vec3 world = center + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
-  // The whole glow takes the depth of its centre: hidden only when its object is.
-  vec4 middle = uViewProj * vec4(center, 1.0);
-  vec4 clip = uViewProj * vec4(world, 1.0);
-  clip.z = middle.z / middle.w * clip.w;
-  gl_Position = clip;
+  vec3 world = aHalo.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * aHalo.w;
+  gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
