@@ -7,8 +7,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace aisle {
@@ -17,6 +19,8 @@ void InstallGame(engine::World& world) {
   const content::GameData& data = content::Data();
   world.GetOrAddSystem<engine::Input>();
   world.GetOrAddSystem<engine::PhysicsWorld>();
+  world.GetOrAddSystem<engine::NavMeshWorld>();
+  world.GetOrAddSystem<engine::TweenSystem>();
   world.GetOrAddSystem<engine::UISystem>();
   world.GetOrAddSystem<engine::AnimationSystem>();
   world.GetOrAddSystem<engine::AudioSystem>();

@@ -26,10 +26,12 @@ namespace aisle::content {
 inline constexpr int kLayerDefault = 0;
 inline constexpr int kLayerIgnoreRaycast = 2;
 inline constexpr int kLayerPlayer = 3;
+inline constexpr int kLayerStreet = 4;  // road, lawns, trees: scenery nobody walks
 inline constexpr int kLayerUI = 5;
 inline constexpr int kLayerSmallBox = 6;
 inline constexpr int kLayerCars = 8;
 inline constexpr int kLayerCustomers = 9;
+inline constexpr int kLayerGoods = 10;
 inline constexpr int kLayerFurniture = 11;
 inline constexpr int kLayerBigBox = 12;
 inline constexpr int kLayerInteract = 15;

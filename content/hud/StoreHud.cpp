@@ -397,7 +397,7 @@ class HudBuilder {
   }
 
   void Settings() {
-    GameObject* panel = Modal("PanelSettings", {1100, 780});
+    GameObject* panel = Modal("PanelSettings", {1100, 960});
     GameObject* window = Window(panel);
     ui_.Label("Title", window, anchor::kTop, {0, -70}, {800, 80}, "SETTINGS", style::kTitle,
               style::kAccent);
@@ -405,6 +405,7 @@ class HudBuilder {
     SettingRow(window, "SliderLookX", "LOOK SPEED, SIDEWAYS", -320);
     SettingRow(window, "SliderLookY", "LOOK SPEED, UP AND DOWN", -440);
     SettingRow(window, "SliderCashierLook", "LOOK SPEED AT THE REGISTER", -560);
+    SettingRow(window, "SoundSlider", "SOUND VOLUME", -680)->SetValueWithoutNotify(1);
     CloseWith(ui_.Button("BtnCloseSettings", window, anchor::kBottom, {0, 90}, {320, style::kTouch},
                          "CLOSE", style::kGo, style::kLarge),
               panel);

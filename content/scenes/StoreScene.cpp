@@ -5,8 +5,11 @@
 #include <string>
 
 #include "content/Kit.h"
+#include "content/PlayerAndSounds.h"
+#include "content/StoreState.h"
 #include "content/hud/ShowWhileActive.h"
 #include "content/hud/UiKit.h"
+#include "content/scenes/NavMeshBaker.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/StatePose.h"
 #include "content/templates/People.h"
@@ -18,6 +21,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -117,27 +121,31 @@ class StoreBuilder {
 
     const auto& st = s_.street;
     GameObject* street = street_ = kit_.Node("Street", nullptr);
-    Ground(st.road, C("road"), 0, street);
+    // Customers walk the front sidewalk; the rest is scenery, kept out of
+    // the walkable mesh by its layer.
     Ground(st.sidewalk, C("sidewalk"), 0.0f, street);
-    Ground(st.farSidewalk, C("sidewalk"), 0.0f, street);
-    for (const NamedRect& g : st.grass) Ground(g, C("grass"), -0.005f, street);
+    GameObject* scenery = kit_.Node("Scenery", nullptr);
+    scenery->SetLayer(kLayerStreet);
+    Ground(st.road, C("road"), 0, scenery);
+    Ground(st.farSidewalk, C("sidewalk"), 0.0f, scenery);
+    for (const NamedRect& g : st.grass) Ground(g, C("grass"), -0.005f, scenery);
     // Curbs along both edges of the road.
     const Rect& road = st.road.rect;
     for (int side = 0; side < 2; ++side) {
       const float z = side == 0 ? road.zMax : road.zMin;
-      kit_.Decor(Numbered("curb", side), street, {(road.xMin + road.xMax) * 0.5f, 0.04f, z},
+      kit_.Decor(Numbered("curb", side), scenery, {(road.xMin + road.xMax) * 0.5f, 0.04f, z},
                  {road.xMax - road.xMin, 0.08f, 0.2f}, C("curb"));
     }
     int dash = 0;
     for (float z : st.roadLines) {
       for (float x = road.xMin + 1; x < road.xMax - 1; x += 4) {
-        kit_.Decor(Numbered("road_line", dash++), street, {x + 1, 0.003f, z}, {2, 0.005f, 0.15f},
+        kit_.Decor(Numbered("road_line", dash++), scenery, {x + 1, 0.003f, z}, {2, 0.005f, 0.15f},
                    C("roadLine"));
       }
     }
     int t = 0;
     for (glm::vec2 at : st.trees) {
-      GameObject* tree = kit_.Node(Numbered("Tree", t++), street, {at.x, 0, at.y});
+      GameObject* tree = kit_.Node(Numbered("Tree", t++), scenery, {at.x, 0, at.y});
       kit_.Solid("Trunk", tree, {0, 1.0f, 0}, {0.3f, 2.0f, 0.3f}, Rgb(0x6D4C41));
       kit_.Decor("Crown", tree, {0, 2.6f, 0}, {2.0f, 2.0f, 2.0f}, Rgb(0x4E8A3E), MeshShape::Sphere);
       kit_.Decor("CrownTop", tree, {0.3f, 3.3f, 0.2f}, {1.3f, 1.2f, 1.3f}, Rgb(0x5FA84A),
@@ -164,7 +172,7 @@ class StoreBuilder {
     const glm::vec2 mid = w.from + dir * ((a + b) * 0.5f);
     const float t = s_.wallThickness;
     GameObject* piece = kit_.Node(w.name + "_" + std::to_string(index++), parent,
-                                  {mid.x, (lo + hi) * 0.5f, mid.y}, {0, YawOf(dir) - 90, 0});
+                                  {mid.x, (lo + hi) * 0.5f, mid.y}, {0, YawOf(dir), 0});
     // Local x runs across the wall, z along it.
     const glm::vec3 size{t, hi - lo, b - a};
     kit_.Shape(piece, MeshShape::Box, size, C("wall"));
@@ -195,7 +203,7 @@ class StoreBuilder {
       WallPiece(w, group, index, o.from, o.to, 0, o.bottom);
       WallPiece(w, group, index, o.from, o.to, o.top, h);
       const glm::vec2 mid = w.from + dir * ((o.from + o.to) * 0.5f);
-      const float yaw = YawOf(dir) - 90;
+      const float yaw = YawOf(dir);
       if (o.kind == "window") {
         Window(o, group, {mid.x, 0, mid.y}, yaw);
       } else if (o.kind == "door") {
@@ -214,7 +222,7 @@ class StoreBuilder {
           w.from + dir * (length * 0.5f) + normal * side * (s_.wallThickness * 0.5f + 0.012f);
       GameObject* stripe = kit_.Decor("StoreColor_" + w.name, group, {mid.x, h - 0.45f, mid.y},
                                       {0.02f, 0.3f, length}, StoreColor());
-      stripe->transform().SetLocalEulerAngles({0, YawOf(dir) - 90, 0});
+      stripe->transform().SetLocalEulerAngles({0, YawOf(dir), 0});
     }
   }
 
@@ -269,6 +277,10 @@ class StoreBuilder {
     const glm::vec3 size{0.12f, o.top, width};
     kit_.Shape(boards, MeshShape::Box, size, C("blocker"));
     kit_.Collide(boards, size);
+    // Carved rather than baked, so the room opens to customers once bought.
+    auto* obstacle = boards->AddComponent<engine::NavMeshObstacle>();
+    obstacle->size = size;
+    obstacle->carving = true;
     for (int i = 0; i < 3; ++i) {
       kit_.Decor(Numbered("Plank", i), blocker, {0, 0.5f + i * 0.8f, 0}, {0.16f, 0.18f, width},
                  Shade(C("blocker"), 0.8f));
@@ -657,8 +669,6 @@ class StoreBuilder {
     group("SoundItemPut", {"item_put", "item_put_2", "item_put_3"});
     group("SoundBigBox", {"big_box", "big_box_2"});
     Sound(world_, kit_.Node("ClickSound", audio), "click", 0.7f);
-    Sound(world_, kit_.Node("MusicBg", audio), "music_store", 0, true, true);
-    Sound(world_, kit_.Node("SoundClick", audio), "click", 0.7f);
     GameObject* voices = kit_.Node("RandomAudioPlayer", nullptr);
     Sound(world_, voices, "voice_hello_male_0", 0.9f);
   }
@@ -782,6 +792,20 @@ class StoreBuilder {
 void BuildStoreScene(engine::World& world, const GameData& data) {
   engine::World::BuildScope scope(world);
   StoreBuilder(world, data).Build();
+  // The game's components, found by the names built above.
+  AttachStoreState(world);
+  AttachPlayerAndSounds(world);
+  // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
+  // swing, boxes and furniture carve their own obstacles, and the rest is
+  // people, triggers or scenery.
+  engine::LayerMask skip = 0;
+  for (int layer :
+       {kLayerIgnoreRaycast, kLayerPlayer, kLayerStreet, kLayerUI, kLayerSmallBox, kLayerCars,
+        kLayerCustomers, kLayerGoods, kLayerFurniture, kLayerBigBox, kLayerInteract}) {
+    skip |= engine::LayerBit(layer);
+  }
+  world.CreateObject("NavMeshBaker")->AddComponent<NavMeshBaker>()->layerMask =
+      engine::kAllLayers & ~skip;
 }
 
 }  // namespace aisle::content

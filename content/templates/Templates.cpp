@@ -10,6 +10,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,8 +24,6 @@ using engine::GameObject;
 using engine::MeshShape;
 
 namespace {
-
-constexpr int kLayerGoods = 10;
 
 const glm::vec4 kCardboard = Rgb(0xC49A6C);
 const glm::vec4 kCardboardDark = Rgb(0xA67C52);
@@ -217,11 +216,12 @@ void BuildSmallBox(Kit& kit) {
   auto* outline = box->AddComponent<engine::Outline>();
   outline->color = {1, 0.85f, 0.2f, 1};
   outline->SetEnabled(false);
-  // Slots in a 4 x 3 grid on the floor of the box, filled in order.
-  GameObject* slots = kit.Node("Slots", box, {0, -size.y * 0.5f + 0.025f, 0});
+  // Slots in a 4 x 3 grid on the floor of the box, filled in order; direct
+  // children of the box, where the box's slot list is found.
   for (int i = 0; i < kSmallBoxSlots; ++i) {
     const int col = i % 4, row = i / 4;
-    kit.Node(Numbered("Slot", i), slots, {-0.225f + col * 0.15f, 0, -0.14f + row * 0.14f});
+    kit.Node(Numbered("Slot", i), box,
+             {-0.225f + col * 0.15f, -size.y * 0.5f + 0.025f, -0.14f + row * 0.14f});
   }
 }
 
@@ -303,6 +303,11 @@ void BuildCustomer(Kit& kit, const CustomerLook& look) {
   rb->isKinematic = true;
   rb->useGravity = false;
   SetUpCustomerAnimator(*root->AddComponent<engine::Animator>());
+  auto* agent = root->AddComponent<engine::NavMeshAgent>();
+  agent->radius = 0.3f;
+  agent->height = look.height;
+  agent->speed = 1.75f;  // the customer draws its own speed
+  agent->angularSpeed = 360;
 
   // Props, all hidden until the visit needs them. The basket's direct
   // children are its item slots and nothing else.

@@ -3,9 +3,12 @@
 // relies on. Each check reports every missing or broken piece by name.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,7 +22,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -28,6 +33,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -134,6 +140,53 @@ TEST_F(ContentCheck, BuildListHasTheThreeScenesInOrder) {
     EXPECT_TRUE(scenes.LoadSceneNow(i)) << i;
     world_->Step(1.0f / 60);
   }
+}
+
+// A fresh save of its own, as the front end and the runner open one.
+class TempSave {
+ public:
+  TempSave() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "aisle-content-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) dir_ = buffer.data();
+    ok_ = !dir_.empty() && store_.Open(dir_).ok();
+  }
+  ~TempSave() {
+    store_.Close();
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string dir_;
+  engine::KeyValueStore store_;
+  bool ok_ = false;
+};
+
+TEST_F(ContentCheck, ScenesRunCleanly) {
+  // Every scene, with the store shown as the game shows it, runs two
+  // seconds without a warning or an error.
+  TempSave save;
+  ASSERT_TRUE(save.ok());
+  for (const char* scene : {aisle::kFirstScene, aisle::kLoadingScene, aisle::kStoreScene}) {
+    engine::LogCapture log;
+    ASSERT_TRUE(world_->scenes().LoadSceneNow(scene));
+    if (std::string(scene) == aisle::kStoreScene) {
+      for (const char* name : {"Manager", "Player"}) {
+        for (GameObject* o : world_->FindAll(name, true)) o->SetActive(true);
+      }
+    }
+    for (int i = 0; i < 120 && world_->scenes().activeSceneName() == scene; ++i) {
+      world_->Step(1.0f / 60);
+    }
+    for (const engine::LogLine& line : log.lines()) {
+      if (line.level != engine::LogLevel::Log) problems_.Add(std::string(scene) + ": " + line.text);
+    }
+  }
+  Finish();
 }
 
 TEST_F(ContentCheck, LoadingScreenHasItsPieces) {
@@ -283,6 +336,38 @@ TEST_F(ContentCheck, StorePointsAndSlots) {
   Finish();
 }
 
+TEST_F(ContentCheck, CustomersCanWalkTheirRoutes) {
+  LoadStore();
+  auto* nav = world_->GetSystem<engine::NavMeshWorld>();
+  ASSERT_TRUE(nav && nav->hasMesh());
+  auto settle = [&] {
+    world_->Step(1.0f / 60);
+    for (int i = 0; i < 120 && nav->carvingPending(); ++i) world_->Step(1.0f / 60);
+  };
+  settle();
+  auto at = [&](const std::string& name) { return One(name)->transform().position(); };
+  // A path that ends where it was asked to, within half a unit.
+  auto reaches = [&](glm::vec3 from, glm::vec3 to) {
+    auto path = nav->CalculatePath(from, to);
+    return !path.empty() && glm::distance(path.back(), to) < 0.5f;
+  };
+  const glm::vec3 inside = at("FacePosition");
+  for (int i = 0; i < Count("PointSpawn"); ++i) {
+    const std::string spawn = "PointSpawn" + std::to_string(i);
+    for (const char* goal : {"TargetWayPoint0", "PayingZone", "ArrivePoint", "InsideRoomPoint0"}) {
+      problems_.Check(reaches(at(spawn), at(goal)), "no walk from " + spawn + " to " + goal);
+    }
+    problems_.Check(reaches(inside, at(spawn)), "no walk back out to " + spawn);
+  }
+  // The side room opens to customers once its blocker is gone.
+  const glm::vec3 sideRoom{12, 0, 0};
+  problems_.Check(!reaches(inside, sideRoom), "the side room is open before it is bought");
+  One("BoxOne")->SetActive(false);
+  settle();
+  problems_.Check(reaches(inside, sideRoom), "the side room stays closed once BoxOne is gone");
+  Finish();
+}
+
 TEST_F(ContentCheck, CheckoutTerminalAndDisplay) {
   LoadStore();
   GameObject* bank = One("BankInput");
@@ -367,7 +452,7 @@ TEST_F(ContentCheck, HudObjectsNamedAfterTheirFields) {
     One(name);
   }
   for (const char* name : {"ValueR", "ValueG", "ValueB", "SliderResolution", "SliderCashierLook",
-                           "SliderLookX", "SliderLookY"}) {
+                           "SliderLookX", "SliderLookY", "SoundSlider"}) {
     With<engine::Slider>(name, "slider");
   }
   With<engine::InputField>("fieldValue", "input field");
@@ -445,10 +530,10 @@ TEST_F(ContentCheck, BoxTemplates) {
   GameObject* small = world_->LoadTemplate("Interactive Box");
   ASSERT_NE(small, nullptr);
   EXPECT_EQ(small->layer(), aisle::content::kLayerSmallBox);
-  Transform* slots = small->transform().Find("Slots");
-  ASSERT_NE(slots, nullptr);
-  // The largest order line carries 12 units.
-  EXPECT_GE(slots->childCount(), 12);
+  // The largest order line carries 12 units, one a slot.
+  int slots = 0;
+  while (small->transform().Find("Slot" + std::to_string(slots))) ++slots;
+  EXPECT_GE(slots, 12);
   EXPECT_NE(small->GetComponent<engine::Rigidbody>(), nullptr);
   EXPECT_NE(small->GetComponent<engine::BoxCollider>(), nullptr);
   auto* anim = small->GetComponent<engine::Animation>();
