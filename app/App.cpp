@@ -105,10 +105,15 @@ bool App::OpenWindow() {
   settings.height = options_.height;
   settings.fullscreen = options_.fullscreen;
   settings.vsync = !offline;
+  settings.gles = options_.gles;
   if (!window_.Open("Aisle", settings)) {
     std::fprintf(stderr, "aisle: %s\n", window_.error().c_str());
     return false;
   }
+
+  engine::Log(std::string("Drawing with ") +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();

@@ -37,6 +37,7 @@ std::string Usage() {
          "  --no-hud                draw no user interface\n"
          "  --mute                  open no sound device\n"
          "  --stats                 show the frame-time overlay (F3 toggles it)\n"
+         "  --gles                  draw through OpenGL ES 3.0, as phones do\n"
          "  --help                  show this text\n";
 }
 
@@ -63,6 +64,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       o.sound = false;
     } else if (a == "--stats") {
       o.showStats = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--size") {

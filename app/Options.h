@@ -23,6 +23,7 @@ struct Options {
   bool hud = true;    // off only to compare screenshots with and without it
   bool sound = true;  // --mute: no audio device
   bool showStats = false;
+  bool gles = false;  // OpenGL ES 3.0 even where desktop GL is offered (the phones' path)
   bool help = false;
 };
 

@@ -23,6 +23,7 @@ bool Window::Open(const std::string& title, const WindowSettings& settings) {
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
   for (const Attempt& a : attempts) {
+    if (settings.gles && !a.gles) continue;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);

@@ -14,6 +14,7 @@ struct WindowSettings {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;
+  bool gles = false;  // ask for OpenGL ES 3.0 only
 };
 
 class Window {

@@ -37,6 +37,7 @@ TEST(Options, ReadsEveryMode) {
   EXPECT_FALSE(p.options.sound);
   EXPECT_EQ(p.options.dataDir, "/tmp/x");
   EXPECT_TRUE(p.options.fullscreen);
+  EXPECT_TRUE(p.options.gles);
 
   EXPECT_EQ(Parse({"--bench-frames", "300"}).options.benchFrames, 300);
   EXPECT_EQ(Parse({"--script", "s.sim"}).options.scriptPath, "s.sim");

@@ -34,4 +34,10 @@ if ! run --screenshot "$out/store-no-hud.png" --no-hud; then
   echo "FAIL: aisle --screenshot --no-hud failed"
   exit 1
 fi
-"$check" "$out/store.png" 1280 720 "$out/store-no-hud.png"
+"$check" "$out/store.png" 1280 720 "$out/store-no-hud.png" || exit 1
+# The phones' path: the same frame through OpenGL ES 3.0.
+if ! run --screenshot "$out/store-gles.png" --gles; then
+  echo "FAIL: aisle --screenshot --gles failed"
+  exit 1
+fi
+"$check" "$out/store-gles.png" 1280 720
