@@ -3,6 +3,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -74,6 +75,15 @@ SourceList GroupNamed(engine::World& world, engine::GameObject& parent, const st
   return group;
 }
 
+// The first object of that name below `root`, depth first.
+engine::Transform* Descendant(const engine::Transform& root, std::string_view name) {
+  for (engine::Transform* child : root.children()) {
+    if (child->gameObject().name() == name) return child;
+    if (engine::Transform* found = Descendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 bool StartsWithDoor(const std::string& name) {
   if (name.size() < 4) return false;
   std::string head = name.substr(0, 4);
@@ -90,6 +100,8 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
     }
   }
   if (!player._ShoppingController && hub) player._ShoppingController = hub;
+  if (!player.HolderBox) player.HolderBox = Descendant(body.transform(), "HolderBox");
+  if (!player.Eraser) player.Eraser = Descendant(body.transform(), "Eraser");
 
   if (!body.GetComponent<PlayerFootsteps>()) {
     auto* steps = body.AddComponent<PlayerFootsteps>();
