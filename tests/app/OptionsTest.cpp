@@ -23,9 +23,9 @@ TEST(Options, DefaultsAreAWindowedGame) {
 }
 
 TEST(Options, ReadsEveryMode) {
-  ParsedOptions p =
-      Parse({"--screenshot", "a.png", "--at", "2.5", "--scene", "MainShopScene", "--seed", "7",
-             "--size", "800x600", "--no-hud", "--mute", "--data", "/tmp/x", "--fullscreen"});
+  ParsedOptions p = Parse({"--screenshot", "a.png", "--at", "2.5", "--scene", "MainShopScene",
+                           "--seed", "7", "--size", "800x600", "--no-hud", "--mute", "--data",
+                           "/tmp/x", "--fullscreen", "--gles"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.screenshotPath, "a.png");
   EXPECT_DOUBLE_EQ(p.options.screenshotAt, 2.5);
