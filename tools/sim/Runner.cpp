@@ -182,6 +182,8 @@ void Runner::RecordNotification(std::string_view text) {
 }
 
 void Runner::AfterFrame() {
+  ++framesRun_;
+  secondsRun_ += world_->time().deltaTime;
   if (options_.afterFrame) options_.afterFrame(*world_);
 }
 

@@ -86,6 +86,9 @@ class Runner {
   void RunSeconds(double seconds);
 
   engine::World& world() { return *world_; }
+  // Frames run and game seconds passed over the whole run, restarts included.
+  int framesRun() const { return framesRun_; }
+  double secondsRun() const { return secondsRun_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Counts `text` as a notification shown now. The runner hears the game's
@@ -128,6 +131,8 @@ class Runner {
   std::unique_ptr<Subsystems> subsystems_;
   int logListener_ = 0;
   int notificationListener_ = 0;
+  int framesRun_ = 0;
+  double secondsRun_ = 0;
   std::vector<NotificationRecord> notifications_;
   std::vector<LogRecord> logLines_;
 };

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/World.h"
 #include "tools/sim/Runner.h"
 #include "tools/sim/Script.h"
 
@@ -129,9 +128,8 @@ int main(int argc, char** argv) {
     const char* script = args.script.c_str();
     switch (result.outcome) {
       case aisle::sim::Outcome::Passed: {
-        const engine::Time& time = runner.world().time();
         std::printf("%s: passed (%zu commands, %d frames, %.2f s of game time)\n", script,
-                    parsed.script.commands.size(), time.frameCount, time.time);
+                    parsed.script.commands.size(), runner.framesRun(), runner.secondsRun());
         break;
       }
       case aisle::sim::Outcome::Failed:
