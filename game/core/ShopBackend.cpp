@@ -248,6 +248,7 @@ glm::vec3 ShopBackend::WalkRelativeToCamera(engine::CharacterController* control
     // player stands on the ground.
     glm::vec3 direction = NormalizedOrZero(forward * input.y + right * input.x);
     controller->Move(direction * speedMovement * dt);
+    // An obstacle ahead would change nothing here, so no ray is cast for it.
   }
   if (!controller->isGrounded()) {
     // A fixed fall per frame; no fall speed builds up.
