@@ -107,22 +107,22 @@ glm::vec4 HueOf(std::string_view name) {
   return glm::vec4(glm::mix(glm::vec3(1), rgb, 0.55f) * 0.9f, 1);
 }
 
-struct Line {
+}  // namespace
+
+struct UiRenderer::Line {
   int firstSegment;
   int segments;
   float width;
 };
-struct Segment {
+struct UiRenderer::Segment {
   std::string_view text;
   ImU32 color;
   float width;
 };
 
-}  // namespace
-
 UiRenderer::UiRenderer() = default;
 
-UiRenderer::~UiRenderer() { delete scratch_; }
+UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::Init(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
@@ -151,7 +151,7 @@ bool UiRenderer::Init(std::string& error) {
     error = "cannot build the font atlas";
     return false;
   }
-  scratch_ = new ImDrawList(ImGui::GetDrawListSharedData());
+  scratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
   return true;
 }
 
@@ -376,10 +376,11 @@ void UiRenderer::DrawText(ImDrawList* list, const engine::Text& text, const engi
   const glm::vec4 base = text.color();
 
   // Segments of one colour, cut at spaces and new lines so that wrapping can break there.
-  static thread_local std::vector<engine::TextRun> runs;
-  runs = text.Runs();
-  std::vector<Segment> segments;
-  std::vector<Line> lines;
+  const std::vector<engine::TextRun> runs = text.Runs();
+  std::vector<Segment>& segments = segments_;
+  std::vector<Line>& lines = lines_;
+  segments.clear();
+  lines.clear();
   const float maxWidth = text.wrap ? r.size().x : 1e9f;
   lines.push_back({0, 0, 0});
   auto measure = [&](std::string_view s) {
@@ -483,9 +484,9 @@ void UiRenderer::DrawWorldNode(const engine::GameObject& node, float alpha,
       scratch_->PushTextureID(ImGui::GetIO().Fonts->TexID);
       engine::UIRect rect = rt->CanvasRect(glm::vec2(1920, 1080));
       if (auto* image = dynamic_cast<const engine::Image*>(graphic)) {
-        DrawImage(scratch_, *image, rect, alpha, 0, 1);
+        DrawImage(scratch_.get(), *image, rect, alpha, 0, 1);
       } else if (auto* text = dynamic_cast<const engine::Text*>(graphic)) {
-        DrawText(scratch_, *text, rect, 1, alpha, 0, false);
+        DrawText(scratch_.get(), *text, rect, 1, alpha, 0, false);
       }
       auto base = static_cast<unsigned int>(vertices.size());
       for (const ImDrawVert& v : scratch_->VtxBuffer) {

@@ -5,6 +5,7 @@
 // scene renderer places in 3D.
 
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,15 @@ class UiRenderer {
   void DrawWorldNode(const engine::GameObject& node, float alpha, const glm::mat4& toWorld,
                      std::vector<WorldUiVertex>& vertices, std::vector<unsigned int>& indices);
 
+  // Scratch of the text layout, kept for its capacity.
+  struct Segment;
+  struct Line;
+  std::vector<Segment> segments_;
+  std::vector<Line> lines_;
+
   std::vector<ImFont*> fonts_;  // ascending pixel sizes
   std::vector<float> fontSizes_;
-  ImDrawList* scratch_ = nullptr;  // world-space canvases are drawn here first
+  std::unique_ptr<ImDrawList> scratch_;  // world-space canvases are drawn here first
   int elementsDrawn_ = 0;
   double blinkClock_ = 0;
 };
