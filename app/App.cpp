@@ -5,10 +5,12 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/DemoScene.h"
 #include "app/GameSetup.h"
@@ -66,7 +68,12 @@ App::~App() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
+  window_.Close();
   if (sdlReady_) SDL_Quit();
+  if (!temporaryDataDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(temporaryDataDir_, ignored);
+  }
 }
 
 int App::Run() {
@@ -150,8 +157,19 @@ void App::AttachWorld(engine::World& world) {
 }
 
 bool App::SetUpWorld() {
+  std::filesystem::path dataDir = options_.dataDir;
+  if (dataDir.empty() && (!options_.screenshotPath.empty() || options_.benchFrames > 0)) {
+    // Pictures and benchmarks start from a fresh store and never touch the player's save.
+    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "aisle: cannot make a temporary save folder in %s\n",
+                   std::filesystem::temp_directory_path().c_str());
+      return false;
+    }
+    dataDir = temporaryDataDir_ = pattern;
+  }
   store_ = std::make_unique<engine::KeyValueStore>();
-  engine::StoreStatus status = store_->Open(options_.dataDir);
+  engine::StoreStatus status = store_->Open(dataDir);
   if (!status) {
     std::fprintf(stderr, "aisle: cannot open the save: %s\n", status.message.c_str());
     return false;

@@ -79,6 +79,7 @@ class App {
   bool wantScreenshot_ = false;
   std::string screenshotError_;
   std::string scriptText_;
+  std::string temporaryDataDir_;  // removed at exit
   bool screenshotDone_ = false;
   int drawCalls_ = 0;
   double drawSeconds_ = 0;  // this frame's drawing, inside the world's frame

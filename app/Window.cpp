@@ -5,9 +5,11 @@
 
 namespace aisle::app {
 
-Window::~Window() {
+void Window::Close() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
 }
 
 bool Window::Open(const std::string& title, const WindowSettings& settings) {

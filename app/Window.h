@@ -20,7 +20,9 @@ struct WindowSettings {
 class Window {
  public:
   Window() = default;
-  ~Window();
+  ~Window() { Close(); }
+  // Releases the context and the window (before SDL itself is shut down).
+  void Close();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
