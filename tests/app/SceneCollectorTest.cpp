@@ -69,7 +69,8 @@ TEST_F(SceneCollectorTest, InstanceCarriesPoseSizeAndCentre) {
   r->center = {0, 1, 0};
   r->castShadows = false;
   r->transform().SetLocalEulerAngles({0, 90, 0});
-  const MeshInstance& i = Collect().opaque[size_t(Shape::Box)].at(0);
+  const FrameScene f = Collect();  // the frame must outlive references into it
+  const MeshInstance& i = f.opaque[size_t(Shape::Box)].at(0);
   glm::vec3 centre(i.model * glm::vec4(0, 0, 0, 1));
   EXPECT_NEAR(centre.x, 2, 1e-5f);
   EXPECT_NEAR(centre.y, 1, 1e-5f);
@@ -85,7 +86,8 @@ TEST_F(SceneCollectorTest, EmissionGlowsOnlyWithItsKeyword) {
   lit->SetColor(Material::kEmissionColor, {0, 1, 0, 1});
   lit->EnableKeyword(Material::kEmissionKeyword);
 
-  const auto& boxes = Collect().opaque[size_t(Shape::Box)];
+  const FrameScene f = Collect();  // the frame must outlive references into it
+  const auto& boxes = f.opaque[size_t(Shape::Box)];
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(glm::vec3(boxes[0].emission), glm::vec3(0));
   EXPECT_EQ(glm::vec3(boxes[1].emission), glm::vec3(0, 1, 0));
@@ -206,7 +208,8 @@ TEST_F(SceneCollectorTest, OverheadGeometryCastsNoSunShadow) {
   // Tall enough to reach below head height: still casts.
   MeshRenderer* pillar = Renderer("pillar", MeshShape::Box, {2, 3, 5}, {1, 1, 1, 1});
   pillar->size = {0.3f, 3, 0.3f};
-  const auto& boxes = Collect().opaque[size_t(Shape::Box)];
+  const FrameScene f = Collect();  // the frame must outlive references into it
+  const auto& boxes = f.opaque[size_t(Shape::Box)];
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].size.w, 0.0f);
   EXPECT_EQ(boxes[1].size.w, 1.0f);
