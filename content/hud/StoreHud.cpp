@@ -267,18 +267,18 @@ class HudBuilder {
   void Categories(GameObject* shop) {
     GameObject* column = ui_.Element("Categories", shop, {{0, 0}, {0, 1}}, {170, -40}, {300, -80});
     auto* layout = column->AddComponent<engine::LayoutGroup>();
-    layout->spacing = 14;
+    layout->spacing = 10;
     layout->controlChildSize = true;
     for (const Category& c : data_.catalog.categories) {
       // The category button's parent is its holder; its name carries the
       // computer's "built" mark.
       GameObject* holder =
-          ui_.Element(c.button + "Holder", column, anchor::kTop, {0, 0}, {300, 104});
+          ui_.Element(c.button + "Holder", column, anchor::kTop, {0, 0}, {300, 92});
       ui_.Button(c.button, holder, anchor::kFill, {0, 0}, {0, 0}, c.name, c.color, style::kSmall);
-      engine::Image* view = ui_.Panel(c.button + "View", shop, anchor::kFill, {-160, -20},
-                                      {-700, -80}, {0, 0, 0, 0.25f});
+      // Right of the category buttons, over the rest of the page.
+      engine::Image* view = ui_.Panel(c.button + "View", shop, anchor::kFill, {170, -10},
+                                      {-360, -40}, {0, 0, 0, 0.25f});
       GameObject* v = Obj(view);
-      v->GetComponent<engine::RectTransform>()->anchoredPosition = {-90, -20};
       v->AddComponent<engine::RectMask2D>();
       GameObject* content =
           ui_.Element(c.button + "Content", v, anchor::kTop, {0, 0}, {820, 10}, {0.5f, 1});
