@@ -6,6 +6,7 @@
 
 #include "content/Kit.h"
 #include "content/PlayerAndSounds.h"
+#include "content/SceneFlow.h"
 #include "content/StoreState.h"
 #include "content/hud/ShowWhileActive.h"
 #include "content/hud/UiKit.h"
@@ -795,6 +796,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   // The game's components, found by the names built above.
   AttachStoreState(world);
   AttachPlayerAndSounds(world);
+  AttachSceneFlow(world);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is
   // people, triggers or scenery.
