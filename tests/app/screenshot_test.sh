@@ -35,9 +35,11 @@ if ! run --screenshot "$out/store-no-hud.png" --no-hud; then
   exit 1
 fi
 "$check" "$out/store.png" 1280 720 "$out/store-no-hud.png" || exit 1
-# The phones' path: the same frame through OpenGL ES 3.0.
-if ! run --screenshot "$out/store-gles.png" --gles; then
+# The phones' path through OpenGL ES 3.0, on the renderer's quick demo scene.
+rm -rf "$out/save"
+if ! xvfb-run -a -s "-screen 0 1280x720x24" "$aisle" --size 1280x720 --mute --scene demo --at 1 \
+    --screenshot "$out/demo-gles.png" --gles; then
   echo "FAIL: aisle --screenshot --gles failed"
   exit 1
 fi
-"$check" "$out/store-gles.png" 1280 720
+"$check" "$out/demo-gles.png" 1280 720
