@@ -450,6 +450,10 @@ int App::RunScript() {
     PumpEvents();
     if (!running_) return;  // the window was closed: the rest plays unseen, at full speed
     window_.Swap();
+    if (!options_.screenshotPath.empty()) {
+      BeginImGuiFrame();
+      return;  // only the picture at the end matters: no waiting
+    }
     // At the pace of play, so that a person can follow it.
     auto next = last + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(kFixedFrame));
@@ -469,6 +473,19 @@ int App::RunScript() {
     engine::UISystem::Of(runner.world()).SetScreenSize(glm::vec2(width, height));
     BeginImGuiFrame();
     sim::RunResult result = runner.Run(parsed.script);
+    if (!options_.screenshotPath.empty()) {
+      // One more frame, drawn and kept: the picture of where the script left the game.
+      wantScreenshot_ = true;
+      runner.RunFrames(1);
+      if (!screenshotDone_) {
+        std::fprintf(
+            stderr, "aisle: %s\n",
+            screenshotError_.empty() ? "no screenshot was taken" : screenshotError_.c_str());
+        if (result.outcome == sim::Outcome::Passed) result.outcome = sim::Outcome::Failed;
+      } else {
+        std::printf("screenshot: %s\n", options_.screenshotPath.c_str());
+      }
+    }
     if (result.outcome == sim::Outcome::Passed) {
       std::printf("%s: passed\n", options_.scriptPath.c_str());
     } else {

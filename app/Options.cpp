@@ -31,6 +31,7 @@ std::string Usage() {
          "  --script FILE           play an aisle-sim script in the window\n"
          "  --screenshot FILE.png   write a picture of the window and quit\n"
          "  --at SECONDS            game time of the screenshot (default 0)\n"
+         "                          (with --script: the picture is taken when it ends)\n"
          "  --bench-frames N        run N frames of a full store and print frame times\n"
          "  --data DIR              keep the save in DIR instead of the player's data folder\n"
          "  --seed N                seed the random generator\n"
@@ -119,6 +120,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
   }
   if (atGiven && o.screenshotPath.empty()) {
     result.error = "--at only goes with --screenshot";
+  } else if (atGiven && !o.scriptPath.empty()) {
+    result.error = "--at does not go with --script: the picture is taken when the script ends";
   } else if (!o.screenshotPath.empty() && o.benchFrames > 0) {
     result.error = "--screenshot and --bench-frames cannot be combined";
   } else if (!o.scriptPath.empty() && o.benchFrames > 0) {

@@ -55,6 +55,7 @@ TEST(Options, RefusesWhatItCannotDo) {
       {{"--screenshot", "a.png", "--at", "2s"}, "--at"},
       {{"--screenshot", "a.png", "--at", "nan"}, "--at"},
       {{"--at", "2"}, "only goes with --screenshot"},
+      {{"--script", "a.sim", "--screenshot", "a.png", "--at", "2"}, "does not go with --script"},
       {{"--bench-frames", "0"}, "--bench-frames"},
       {{"--bench-frames", "ten"}, "--bench-frames"},
       {{"--seed", "-3"}, "--seed"},
