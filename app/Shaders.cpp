@@ -135,10 +135,10 @@ void main() {
   }
 
   vec3 h = normalize(uToSun + v);
-  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * visibility;
+  float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * visibility;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
 
-  vec3 color = vColor.rgb * light + uSunColor * spec + uSkyAmbient * rim + vEmission.rgb;
+  vec3 color = vColor.rgb * light + uSunColor * specular + uSkyAmbient * rim + vEmission.rgb;
   float fog = 1.0 - exp(-uFogDensity * max(distance - 12.0, 0.0));
   color = mix(color, uFogColor, clamp(fog, 0.0, 0.85));
   fragColor = vec4(color, vColor.a);
