@@ -87,6 +87,17 @@ engine::GameObject* Kit::Part(std::string name, engine::GameObject* parent, cons
   return o;
 }
 
+engine::GameObject* FindNamed(engine::World& world, const std::string& name) {
+  std::vector<engine::GameObject*> all = world.FindAll(name, true);
+  return all.empty() ? nullptr : all.front();
+}
+
+engine::GameObject* RequireNamed(engine::World& world, const std::string& name) {
+  engine::GameObject* object = FindNamed(world, name);
+  if (!object) engine::LogError("The store scene has no object named " + name);
+  return object;
+}
+
 glm::vec4 Rgb(int rgb, float alpha) {
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
           alpha};

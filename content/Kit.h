@@ -76,6 +76,11 @@ class Kit {
 };
 
 // "#RRGGBB"-free colour helpers for code.
+// The first object of that name, hidden ones too (much of the store starts
+// hidden); RequireNamed also logs an error when there is none.
+engine::GameObject* FindNamed(engine::World& world, const std::string& name);
+engine::GameObject* RequireNamed(engine::World& world, const std::string& name);
+
 glm::vec4 Rgb(int rgb, float alpha = 1);
 glm::vec4 Shade(const glm::vec4& color, float factor);
 

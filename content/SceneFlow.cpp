@@ -1,32 +1,20 @@
 #include "content/SceneFlow.h"
 
-#include <string>
-#include <vector>
-
-#include "engine/core/Log.h"
+#include "content/Kit.h"
 #include "engine/core/World.h"
 #include "game/core/GameStarter.h"
 
 namespace aisle::content {
 
-namespace {
-// Hidden ones too: the hub, the player and the cutscenes all start hidden.
-engine::GameObject* Named(engine::World& world, const std::string& name) {
-  std::vector<engine::GameObject*> all = world.FindAll(name, true);
-  if (all.empty()) engine::LogError("The store scene has no object named " + name);
-  return all.empty() ? nullptr : all.front();
-}
-}  // namespace
-
 void AttachSceneFlow(engine::World& world) {
-  engine::GameObject* holder = Named(world, "GameStarter");
+  engine::GameObject* holder = RequireNamed(world, "GameStarter");
   if (!holder) return;
   GameStarter* starter = holder->GetComponent<GameStarter>();
   if (!starter) starter = holder->AddComponent<GameStarter>();
-  starter->Manager = Named(world, "Manager");
-  starter->Player = Named(world, "Player");
-  starter->cutscene = Named(world, "Cutscene");
-  starter->opendoorCutscene = Named(world, "OpenDoorCutscene");
+  starter->Manager = RequireNamed(world, "Manager");
+  starter->Player = RequireNamed(world, "Player");
+  starter->cutscene = RequireNamed(world, "Cutscene");
+  starter->opendoorCutscene = RequireNamed(world, "OpenDoorCutscene");
 }
 
 }  // namespace aisle::content

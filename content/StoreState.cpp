@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Kit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -26,21 +27,9 @@ namespace {
 
 using ShoppingScripts::Enum::Mode;
 
-// The first object of that name, hidden ones too (the hub starts hidden).
-engine::GameObject* Named(engine::World& world, const std::string& name) {
-  std::vector<engine::GameObject*> all = world.FindAll(name, true);
-  return all.empty() ? nullptr : all.front();
-}
-
-engine::GameObject* Required(engine::World& world, const std::string& name) {
-  engine::GameObject* object = Named(world, name);
-  if (!object) engine::LogError("The store scene has no object named " + name);
-  return object;
-}
-
 template <class T>
 engine::Ref<T> Part(engine::World& world, const std::string& name) {
-  engine::GameObject* object = Required(world, name);
+  engine::GameObject* object = RequireNamed(world, name);
   T* part = object ? object->GetComponent<T>() : nullptr;
   if (object && !part) engine::LogError(name + " lacks the expected UI component");
   return part;
@@ -56,7 +45,7 @@ T* Ensure(engine::GameObject& object) {
 std::vector<engine::Ref<engine::Transform>> Points(engine::World& world, const std::string& stem) {
   std::vector<engine::Ref<engine::Transform>> points;
   for (int i = 0;; ++i) {
-    engine::GameObject* point = Named(world, stem + std::to_string(i));
+    engine::GameObject* point = FindNamed(world, stem + std::to_string(i));
     if (!point) break;
     points.emplace_back(&point->transform());
   }
@@ -95,19 +84,19 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
   hub->CashValue = Part<engine::Text>(world, "CashValue");
   hub->StoreLevel = Part<engine::Text>(world, "StoreLevel");
   hub->LevelValueFill = Part<engine::Image>(world, "LevelValueFill");
-  hub->NotificationPref = Required(world, "NotificationPref");
-  hub->BoxOne = Required(world, "BoxOne");
-  hub->BoxTwo = Required(world, "BoxTwo");
-  if (engine::GameObject* outline = Named(world, "AimOutline")) hub->OutlineCOMPO = {outline};
+  hub->NotificationPref = RequireNamed(world, "NotificationPref");
+  hub->BoxOne = RequireNamed(world, "BoxOne");
+  hub->BoxTwo = RequireNamed(world, "BoxTwo");
+  if (engine::GameObject* outline = FindNamed(world, "AimOutline")) hub->OutlineCOMPO = {outline};
 
-  ui->PanelLoginName = Required(world, "PanelLoginName");
-  ui->PanelComputer = Required(world, "PanelComputer");
-  ui->PanelSettings = Required(world, "PanelSettings");
-  ui->PanelGhost = Required(world, "PanelGhost");
-  ui->PanelColorize = Required(world, "PanelColorize");
-  ui->PanelPrices = Required(world, "PanelPrices");
-  ui->PanelController = Required(world, "PanelController");
-  ui->PanelJoystick = Required(world, "PanelJoystick");
+  ui->PanelLoginName = RequireNamed(world, "PanelLoginName");
+  ui->PanelComputer = RequireNamed(world, "PanelComputer");
+  ui->PanelSettings = RequireNamed(world, "PanelSettings");
+  ui->PanelGhost = RequireNamed(world, "PanelGhost");
+  ui->PanelColorize = RequireNamed(world, "PanelColorize");
+  ui->PanelPrices = RequireNamed(world, "PanelPrices");
+  ui->PanelController = RequireNamed(world, "PanelController");
+  ui->PanelJoystick = RequireNamed(world, "PanelJoystick");
 
   struct Binding {
     engine::Ref<engine::Button>& field;
@@ -138,9 +127,9 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
     if (!b.field) b.field = Part<engine::Button>(world, b.name);
   }
 
-  if (engine::GameObject* out = Named(world, "TargetOutCash"))
+  if (engine::GameObject* out = FindNamed(world, "TargetOutCash"))
     points->TargetOutCash = &out->transform();
-  if (engine::GameObject* look = Named(world, "LookPointCash"))
+  if (engine::GameObject* look = FindNamed(world, "LookPointCash"))
     points->LookPointCash = &look->transform();
   points->ListSmallBox = Points(world, "SmallBoxPoint");
   points->ListBigBox = Points(world, "BigBoxPoint");
@@ -165,7 +154,7 @@ void AttachSliders(engine::World& world) {
       {"ValueB", Mode::ColorB},
   };
   for (const Setting& s : settings) {
-    engine::GameObject* object = Named(world, s.name);
+    engine::GameObject* object = FindNamed(world, s.name);
     if (!object || !object->GetComponent<engine::Slider>()) continue;
     if (!object->GetComponent<SliderMods>()) object->AddComponent<SliderMods>()->Manager = s.mode;
   }
@@ -174,10 +163,10 @@ void AttachSliders(engine::World& world) {
 }  // namespace
 
 void AttachStoreState(engine::World& world) {
-  engine::GameObject* manager = Required(world, "Manager");
+  engine::GameObject* manager = RequireNamed(world, "Manager");
   if (manager) AttachHub(world, *manager);
 
-  if (engine::GameObject* body = Required(world, "Player")) {
+  if (engine::GameObject* body = RequireNamed(world, "Player")) {
     auto* player = Ensure<PlayerCharacter>(*body);
     if (!player->Eraser) {
       if (engine::Transform* eraser = body->transform().Find("Eraser")) player->Eraser = eraser;
