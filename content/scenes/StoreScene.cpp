@@ -623,19 +623,19 @@ class StoreBuilder {
       }
     }
     GameObject* car = world_.LoadTemplate(kCarTemplate);
-    for (const CarSpec& spec : st.cars) {
-      const auto& route = st.carRoutes[spec.route];
-      const glm::vec3 at = route[spec.start];
-      const glm::vec3 next = route[(spec.start + 1) % route.size()];
+    for (const CarSpec& parked : st.cars) {
+      const auto& route = st.carRoutes[parked.route];
+      const glm::vec3 at = route[parked.start];
+      const glm::vec3 next = route[(parked.start + 1) % route.size()];
       GameObject* copy = world_.Instantiate(
           *car, at, engine::EulerToQuat({0, YawOf({next.x - at.x, next.z - at.z}), 0}),
           &street->transform());
-      copy->SetName(spec.name);
+      copy->SetName(parked.name);
       // Paint the body in the car's own colour.
       for (const char* part : {"Body/Chassis", "Body/Roof"}) {
         if (engine::Transform* t = copy->transform().Find(part)) {
           t->gameObject().GetComponent<engine::MeshRenderer>()->SetSharedMaterial(
-              kit_.Paint(spec.color));
+              kit_.Paint(parked.color));
         }
       }
     }
