@@ -86,6 +86,11 @@ class FieldTest : public UITest {
     field->onValueChanged.AddListener([this](const std::string& t) { changes.push_back(t); });
     field->onEndEdit.AddListener([this](const std::string& t) { ends.push_back(t); });
   }
+  // The world outlives these members and ends the edit as it goes down.
+  ~FieldTest() override {
+    field->onValueChanged.RemoveAllListeners();
+    field->onEndEdit.RemoveAllListeners();
+  }
   InputField* field;
   engine::Text* shown;
   engine::Text* hint;
