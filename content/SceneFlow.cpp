@@ -1,20 +1,81 @@
 #include "content/SceneFlow.h"
 
 #include "content/Kit.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/CutsceneController.h"
 #include "game/core/GameStarter.h"
+#include "game/core/LoadingScreen.h"
+#include "game/core/ShopLoad.h"
+#include "game/core/ShopMain.h"
 
 namespace aisle::content {
+
+namespace {
+
+template <class T>
+T* Ensure(engine::GameObject* object) {
+  T* component = object->GetComponent<T>();
+  return component ? component : object->AddComponent<T>();
+}
+
+// The named object's component of type T, with an error naming what is missing.
+template <class T>
+T* RequireComponent(engine::World& world, const std::string& name, const char* what) {
+  engine::GameObject* object = RequireNamed(world, name);
+  if (!object) return nullptr;
+  T* component = object->GetComponent<T>();
+  if (!component) engine::LogError("\"" + name + "\" has no " + what + ".");
+  return component;
+}
+
+void AttachCutsceneSpeed(engine::GameObject* cutscene) {
+  engine::Transform* buttonAt = cutscene->transform().Find("CutsceneUI/SpeedButton");
+  if (!buttonAt) {
+    engine::LogError("\"Cutscene\" has no CutsceneUI/SpeedButton.");
+    return;
+  }
+  auto* controller = Ensure<CutsceneController>(cutscene);
+  controller->cutsceneDirector = cutscene->GetComponent<engine::PlayableDirector>();
+  controller->speedButton = buttonAt->gameObject().GetComponent<engine::Button>();
+  if (!controller->speedButton) engine::LogError("\"SpeedButton\" has no button.");
+}
+
+}  // namespace
+
+void AttachFirstSceneFlow(engine::World& world) {
+  if (engine::GameObject* holder = RequireNamed(world, "ShopLoad")) Ensure<ShopLoad>(holder);
+}
+
+void AttachLoadingScreen(engine::World& world) {
+  engine::GameObject* holder = RequireNamed(world, "LoadingScreen");
+  if (!holder) return;
+  // The loading bar and fade run on game time, which must be running.
+  Ensure<ShopMain>(holder);
+  auto* screen = Ensure<LoadingScreen>(holder);
+  screen->loadingText = RequireComponent<engine::Text>(world, "loadingText", "text");
+  screen->loadingBar = RequireComponent<engine::Image>(world, "loadingBar", "image");
+  screen->loadingCanvasGroup =
+      RequireComponent<engine::CanvasGroup>(world, "loadingCanvasGroup", "canvas group");
+  screen->startButton = RequireComponent<engine::Button>(world, "startButton", "button");
+  if (screen->startButton)
+    screen->startButton->onClick.AddPersistent(screen, "OnStartButtonPressed");
+}
 
 void AttachSceneFlow(engine::World& world) {
   engine::GameObject* holder = RequireNamed(world, "GameStarter");
   if (!holder) return;
-  GameStarter* starter = holder->GetComponent<GameStarter>();
-  if (!starter) starter = holder->AddComponent<GameStarter>();
+  auto* starter = Ensure<GameStarter>(holder);
   starter->Manager = RequireNamed(world, "Manager");
   starter->Player = RequireNamed(world, "Player");
   starter->cutscene = RequireNamed(world, "Cutscene");
   starter->opendoorCutscene = RequireNamed(world, "OpenDoorCutscene");
+  if (starter->cutscene) AttachCutsceneSpeed(starter->cutscene.get());
 }
 
 }  // namespace aisle::content

@@ -1,6 +1,9 @@
 #pragma once
-// Gives the built store scene its starter: GameStarter on "GameStarter",
-// switching on "Manager" and "Player" after the opening "Cutscene".
+// The scene flow's components on the built scenes: ShopLoad on the first
+// scene's "ShopLoad"; LoadingScreen (with ShopMain) on the loading screen's
+// "LoadingScreen", wired to its text, bar, start button and faded group;
+// GameStarter on the store's "GameStarter", switching on "Manager" and
+// "Player" after the opening "Cutscene", whose "SpeedButton" steps its speed.
 
 namespace engine {
 class World;
@@ -8,6 +11,8 @@ class World;
 
 namespace aisle::content {
 
+void AttachFirstSceneFlow(engine::World& world);
+void AttachLoadingScreen(engine::World& world);
 void AttachSceneFlow(engine::World& world);
 
 }  // namespace aisle::content

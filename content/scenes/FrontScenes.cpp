@@ -1,5 +1,6 @@
 // The first scene and the loading screen.
 
+#include "content/SceneFlow.h"
 #include "content/hud/UiKit.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/World.h"
@@ -39,8 +40,8 @@ void BuildFirstScene(engine::World& world) {
   ui.Panel("Background", canvas, anchor::kFill, {0, 0}, {0, 0}, {0.09f, 0.11f, 0.16f, 1})
       ->raycastTarget = false;
   Brand(ui, canvas, 60);
-  // The starter component (it waits, then loads the next scene) goes here.
   world.CreateObject("ShopLoad");
+  AttachFirstSceneFlow(world);
 }
 
 void BuildLoadingScene(engine::World& world) {
@@ -71,6 +72,7 @@ void BuildLoadingScene(engine::World& world) {
                                     "START", style::kGo, style::kTitle);
   start->gameObject().SetActive(false);
   world.CreateObject("LoadingScreen");
+  AttachLoadingScreen(world);
 }
 
 }  // namespace aisle::content

@@ -9,6 +9,9 @@ enum class DataType { stringV = 0, floatV = 1, IntV = 2 };
 // Index of the volume keys.
 enum class VolumeMode { music = 0, sound = 1, effect = 2 };
 
+// What ShopBackend::LoadSceneMode loads, relative to the active scene.
+enum class SceneLoadMode { next = 0, back = 1, target = 2, refesh = 3 };
+
 // The setting a SliderMods slider is bound to.
 enum class Mode {
   Resolution = 0,

@@ -221,6 +221,22 @@ engine::PhysicsWorld* PhysicsOf(const engine::Component& component) {
 
 }  // namespace
 
+void ShopBackend::LoadSceneMode(Enum::SceneLoadMode Mode, int Value) {
+  engine::World* world = engine::World::Current();
+  if (!world) {
+    engine::LogError("LoadSceneMode: no world is running.");
+    return;
+  }
+  engine::SceneManager& scenes = world->scenes();
+  const int active = scenes.activeSceneIndex();
+  switch (Mode) {
+    case Enum::SceneLoadMode::next: scenes.LoadScene(active + 1); break;
+    case Enum::SceneLoadMode::back: scenes.LoadScene(active - 1); break;
+    case Enum::SceneLoadMode::target: scenes.LoadScene(Value); break;
+    case Enum::SceneLoadMode::refesh: scenes.LoadScene(active); break;
+  }
+}
+
 glm::vec3 ShopBackend::InputAxis(ModeSelection Mode) {
   const engine::Input& input = engine::Input::Current();
   switch (Mode) {

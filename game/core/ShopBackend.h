@@ -56,6 +56,11 @@ class ShopBackend {
   // Two decimals, as the HUD shows money ("12.50").
   static std::string FixedText(float value, int decimals = 2);
 
+  // Changes scene at the end of this frame: the next or previous one in the
+  // build list, build index `Value`, or the active scene again. A missing
+  // scene logs an error and the active one stays.
+  static void LoadSceneMode(Enum::SceneLoadMode Mode, int Value = 0);
+
   // ---- walking, looking and the animator call ----
   enum class ModeSelection { rotation = 0, movement = 1 };
   enum class CameraMods { top = 0, down = 1, fps = 2, tps = 3 };
