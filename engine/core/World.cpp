@@ -234,9 +234,15 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent) 
   std::unordered_set<detail::RefBase*> refs;
   detail::gCopiedRefs = &refs;
   detail::gCopying = true;
-  GameObject* copy = CloneTree(original, parent, asTemplate, map);
+  // Built apart and attached after: under a parent inside the original, the
+  // copy would otherwise show up among the children being copied.
+  GameObject* copy = CloneTree(original, nullptr, asTemplate, map);
   detail::gCopying = false;
   detail::gCopiedRefs = nullptr;
+  if (parent) {
+    copy->transform_->parent_ = parent;
+    parent->children_.push_back(copy->transform_);
+  }
   // Point handles inside the copied tree at the copy's own parts.
   for (detail::RefBase* ref : refs) {
     if (!ref->object()) continue;

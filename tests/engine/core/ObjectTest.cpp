@@ -205,3 +205,19 @@ TEST(Objects, AHandleOutlivesItsWorld) {
   }
   EXPECT_FALSE(ref);
 }
+
+TEST(Objects, CopyUnderItselfCopiesTheTreeAsItWas) {
+  World world;
+  GameObject* shelf = world.CreateObject("shelf");
+  for (const char* name : {"a", "b", "c"}) world.CreateObject(name, &shelf->transform());
+  Transform& b = *shelf->transform().GetChild(1);
+
+  // Under the original itself, and under one of its own children.
+  GameObject* copy = world.Instantiate(*shelf, &shelf->transform());
+  EXPECT_EQ(copy->transform().childCount(), 3);
+  EXPECT_EQ(shelf->transform().childCount(), 4);
+  GameObject* deeper = world.Instantiate(*shelf, &b);
+  EXPECT_EQ(deeper->transform().childCount(), 4);  // a, b, c and the first copy
+  EXPECT_EQ(deeper->transform().GetChild(1)->childCount(), 0);
+  EXPECT_EQ(b.childCount(), 1);
+}
