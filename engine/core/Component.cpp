@@ -31,7 +31,8 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!owner_ || owner_->isTemplate_ || destroyed_) return;
   if (enabled) {
-    if (owner_->activeInHierarchy_ && !owner_->world_->building())
+    // An object still waiting for its build to end wakes with it; any other wakes now.
+    if (owner_->activeInHierarchy_ && !owner_->awaitingActivation_)
       owner_->world_->ActivateComponent(*this);
   } else if (live_) {
     owner_->world_->DeactivateComponent(*this);

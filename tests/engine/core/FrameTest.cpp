@@ -187,3 +187,19 @@ TEST(Frame, ASystemAddedDuringTheFrameJoinsSafely) {
   ASSERT_NE(world.GetSystem<LateSystem>(), nullptr);
   EXPECT_EQ(world.GetSystem<LateSystem>()->updates, 2);
 }
+
+TEST(Frame, ComponentEnabledDuringABuildOfAnotherObjectComesAlive) {
+  Journal journal;  // outlives the world, which reports to it as it goes
+  World world;
+  GameObject* kept = world.CreateObject("kept");
+  Recorder* rec = kept->AddComponent<Recorder>(&journal, "kept");
+  rec->SetEnabled(false);
+  journal.clear();
+  {
+    World::BuildScope scope(world);  // a scene build that wakes a kept object's part
+    world.CreateObject("built");
+    rec->SetEnabled(true);
+  }
+  EXPECT_TRUE(rec->isActiveAndEnabled());
+  EXPECT_EQ(journal, (Journal{"kept.OnEnable"}));
+}
