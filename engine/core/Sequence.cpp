@@ -25,12 +25,13 @@ void Sequence::promise_type::unhandled_exception() {
   } catch (...) {
     LogError("A timed sequence failed.");
   }
-  if (state) state->stopped = true;
+  // Ends as if done (FinalAwaiter), so the world lets go of it the usual way.
+  failed = true;
 }
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
-  if (p.continuation) {
+  if (p.continuation && !p.failed) {
     if (p.state) p.state->current = p.continuation;
     return p.continuation;
   }

@@ -36,6 +36,7 @@ class [[nodiscard]] Sequence {
   struct promise_type {
     SequenceState* state = nullptr;
     std::coroutine_handle<> continuation;
+    bool failed = false;  // threw: the sequences awaiting it end too
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -187,3 +187,30 @@ TEST(DelayedCalls, RunByNameAfterTheDelayAndDieWithTheObject) {
   RunFrames(world, 1);
   EXPECT_TRUE(log.Contains("No operation \"Missing\""));
 }
+
+namespace {
+class Failing : public engine::Behaviour<Failing> {
+ public:
+  int afterFailure = 0;
+  Sequence Throws() {
+    co_await engine::WaitFrame{};
+    throw std::runtime_error("shelf missing");
+  }
+  Sequence Outer() {
+    co_await Throws();
+    ++afterFailure;  // a failed step ends the whole sequence
+    co_await engine::WaitFrame{};
+  }
+};
+}  // namespace
+
+TEST(Sequences, AFailedStepEndsTheWholeSequence) {
+  engine::LogCapture log;
+  World world;
+  Failing* f = world.CreateObject("f")->AddComponent<Failing>();
+  f->StartSequence(f->Outer());
+  RunFrames(world, 3);
+  EXPECT_TRUE(log.Contains("shelf missing"));
+  EXPECT_EQ(f->afterFailure, 0);
+  EXPECT_EQ(f->runningSequences(), 0);
+}
