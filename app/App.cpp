@@ -267,6 +267,8 @@ double App::Frame(float dt) {
 }
 
 void App::Draw() {
+  // A script whose window was closed plays on unseen: no UI frame is open then.
+  if (!imguiFrameOpen_) return;
   auto start = Clock::now();
   int width = 0, height = 0;
   window_.DrawableSize(width, height);
