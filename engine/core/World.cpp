@@ -228,7 +228,8 @@ GameObject* World::CloneTree(const GameObject& source, Transform* parent, bool a
   return copy;
 }
 
-GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent) {
+GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent,
+                                 const glm::vec3* position, const glm::quat* rotation) {
   bool asTemplate = parent && parent->gameObject().isTemplate_;
   std::unordered_map<const Object*, Object*> map;
   std::unordered_set<detail::RefBase*> refs;
@@ -253,6 +254,7 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent) 
     copy->transform_->localPosition_ = original.transform_->position();
     copy->transform_->localRotation_ = original.transform_->rotation();
   }
+  if (position && rotation) copy->transform_->SetPositionAndRotation(*position, *rotation);
 
   // Register the copy with the world, parents before children.
   std::vector<GameObject*> order;
@@ -295,9 +297,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
-  GameObject* copy = CopyHierarchy(original, parent);
-  copy->transform_->SetPositionAndRotation(position, rotation);
-  return copy;
+  return CopyHierarchy(original, parent, &position, &rotation);
 }
 
 Component* World::CopyAndFind(const Component& component, Transform* parent) {

@@ -175,7 +175,10 @@ class World {
   // Copying.
   GameObject* CloneTree(const GameObject& source, Transform* parent, bool asTemplate,
                         std::unordered_map<const Object*, Object*>& map);
-  GameObject* CopyHierarchy(const GameObject& original, Transform* parent);
+  // With a pose, the copy is placed there before its callbacks run.
+  GameObject* CopyHierarchy(const GameObject& original, Transform* parent,
+                            const glm::vec3* position = nullptr,
+                            const glm::quat* rotation = nullptr);
   Component* CopyAndFind(const Component& component, Transform* parent);
   void ActivateTree(GameObject& object);
 

@@ -221,3 +221,28 @@ TEST(Objects, CopyUnderItselfCopiesTheTreeAsItWas) {
   EXPECT_EQ(deeper->transform().GetChild(1)->childCount(), 0);
   EXPECT_EQ(b.childCount(), 1);
 }
+
+namespace {
+class PoseProbe : public engine::Behaviour<PoseProbe> {
+ public:
+  glm::vec3 awakeAt{-1};
+  void Awake() override { awakeAt = transform().position(); }
+};
+}  // namespace
+
+TEST(Objects, CopyAtAPoseWakesThere) {
+  World world;
+  GameObject* prefab = world.CreateTemplate("Customer");
+  prefab->AddComponent<PoseProbe>();
+  GameObject* street = world.CreateObject("street");
+  street->transform().SetPosition({10, 0, 0});
+  const glm::quat facing = engine::EulerToQuat({0, 90, 0});
+
+  GameObject* loose = world.Instantiate(*prefab, {1, 0, 2}, facing);
+  GameObject* under = world.Instantiate(*prefab, {1, 0, 2}, facing, &street->transform());
+  for (GameObject* copy : {loose, under}) {
+    EXPECT_NEAR(glm::distance(copy->GetComponent<PoseProbe>()->awakeAt, glm::vec3(1, 0, 2)), 0,
+                1e-5f);
+    EXPECT_NEAR(glm::distance(copy->transform().position(), glm::vec3(1, 0, 2)), 0, 1e-5f);
+  }
+}
