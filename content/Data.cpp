@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <glm/geometric.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -103,8 +104,15 @@ class Reader {
   float Number(const json& object, std::string_view field) const {
     const json& v = Member(object, field);
     if (!v.is_number()) Fail(field, "must be a number");
+    return Float(v, field);
+  }
+  // A number as the float the game keeps. Beyond a float's range it would
+  // turn infinite (or be undefined), so it is refused here.
+  float Float(const json& v, std::string_view field) const {
     double d = v.get<double>();
-    if (!std::isfinite(d)) Fail(field, "must be a finite number");
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+      Fail(field, "must be a finite number, got " + FormatDouble(d));
+    }
     return static_cast<float>(d);
   }
   float Number(const json& object, std::string_view field, float fallback) const {
@@ -123,7 +131,11 @@ class Reader {
         !(v.is_number_float() && std::floor(v.get<double>()) == v.get<double>())) {
       Fail(field, "must be a whole number");
     }
-    return static_cast<int>(v.get<double>());
+    double d = v.get<double>();
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+      Fail(field, FormatDouble(d) + " is out of range");
+    }
+    return static_cast<int>(d);
   }
   int IntegerRange(const json& object, std::string_view field, int lo, int hi) const {
     int v = Integer(object, field);
@@ -155,14 +167,14 @@ class Reader {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
       Fail(field, "must be a list of 2 numbers");
     }
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {Float(v[0], field), Float(v[1], field)};
   }
   glm::vec3 Vec3(const json& v, std::string_view field) const {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number()) {
       Fail(field, "must be a list of 3 numbers");
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return {Float(v[0], field), Float(v[1], field), Float(v[2], field)};
   }
   glm::vec2 Vec2Of(const json& object, std::string_view field) const {
     return Vec2(Member(object, field), field);
@@ -224,6 +236,11 @@ class Reader {
   }
 
   static std::string Format(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+  static std::string FormatDouble(double v) {
     std::ostringstream out;
     out << v;
     return out.str();
@@ -420,7 +437,7 @@ Rect ReadRect(Reader& r, const json& object, std::string_view field) {
       !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
     r.Fail(field, "must be a list of 4 numbers [xMin, zMin, xMax, zMax]");
   }
-  Rect rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+  Rect rect{r.Float(v[0], field), r.Float(v[1], field), r.Float(v[2], field), r.Float(v[3], field)};
   if (rect.xMax <= rect.xMin || rect.zMax <= rect.zMin) {
     r.Fail(field, "must have xMax above xMin and zMax above zMin");
   }
@@ -707,7 +724,7 @@ StoreLayout ReadStore(Reader& r, const json& doc) {
       if (r.Has(road, "lines")) {
         for (const json& z : r.Array(road, "lines", false)) {
           if (!z.is_number()) r.Fail("lines", "must be a list of numbers");
-          k.roadLines.push_back(z.get<float>());
+          k.roadLines.push_back(r.Float(z, "lines"));
         }
       }
     }

@@ -119,6 +119,17 @@ TEST(Data, BadCatalogIsRefusedNamingFileEntryAndField) {
        [](json& d) { Cola(d)["level"] = 11; },
        {"\"level\"", "11 is out of range"}},
       {"fractional level", [](json& d) { Cola(d)["level"] = 2.5; }, {"\"level\"", "whole number"}},
+      {"price beyond a float",
+       [](json& d) { Cola(d)["price"] = 1e39; },
+       {"\"Cola\"", "\"price\"", "finite", "1e+39"}},
+      {"size beyond a float",
+       [](json& d) {
+         Cola(d)["model"][0]["size"] = {0.1, 1e39, 0.1};
+       },
+       {"\"Cola\"", "\"size\"", "finite"}},
+      {"rows beyond a whole number",
+       [](json& d) { Shelf(d)["unit"]["rows"] = 1e20; },
+       {"\"Wall Shelf\"", "\"rows\"", "1e+20 is out of range"}},
       {"price as text",
        [](json& d) { Cola(d)["price"] = "1.2"; },
        {"\"price\"", "must be a number"}},
@@ -230,6 +241,14 @@ TEST(Data, BadStoreLayoutIsRefused) {
       {"car on a missing route",
        [](json& d) { d["street"]["cars"][0]["route"] = 5; },
        {"cars[0]", "\"route\"", "out of range"}},
+      {"player beyond a float",
+       [](json& d) {
+         d["player"]["at"] = {0, 1e39, 0};
+       },
+       {"player", "\"at\"", "finite"}},
+      {"road beyond a float",
+       [](json& d) { d["street"]["road"]["rect"][2] = 1e39; },
+       {"road", "\"rect\"", "finite"}},
       {"no spawn points",
        [](json& d) { d["street"]["spawnPoints"] = json::array(); },
        {"street", "\"spawnPoints\"", "empty"}},
