@@ -521,7 +521,6 @@ void World::Compact() {
 }
 
 void World::UnloadSceneObjects() {
-  delayedCalls_.clear();
   for (int round = 0; round < 8; ++round) {
     std::vector<GameObject*> roots;
     for (GameObject* o : objects_) {
@@ -536,6 +535,8 @@ void World::UnloadSceneObjects() {
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+  // Objects that survive the load keep their delayed calls.
+  std::erase_if(delayedCalls_, [](const DelayedCall& d) { return !d.owner; });
   ReapSequences();
   Compact();
 }

@@ -85,3 +85,31 @@ TEST_F(Scenes, MissingScenesAreRefusedWithOneLine) {
   EXPECT_EQ(world.scenes().LoadSceneAsync(-1), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
 }
+
+namespace {
+class Bell : public engine::Behaviour<Bell> {
+ public:
+  int rang = 0;
+  std::span<const engine::NamedMethod> Methods() const override {
+    static const engine::NamedMethod methods[] = {
+        {"Ring",
+         [](engine::Component& self, const engine::Arg&) { ++static_cast<Bell&>(self).rang; }},
+    };
+    return methods;
+  }
+};
+}  // namespace
+
+TEST_F(Scenes, MarkedObjectsKeepTheirDelayedCallsAcrossLoads) {
+  world.scenes().LoadSceneNow(0);
+  GameObject* keeper = world.CreateObject("keeper");
+  world.DontDestroyOnLoad(keeper);
+  Bell* kept = keeper->AddComponent<Bell>();
+  Bell* gone = world.CreateObject("scene-bell")->AddComponent<Bell>();
+  kept->Invoke("Ring", 0.1f);
+  gone->Invoke("Ring", 0.1f);
+  world.scenes().LoadScene(1);
+  for (int i = 0; i < 10; ++i) world.Step(kFrame);
+  EXPECT_EQ(kept->rang, 1);
+  EXPECT_FALSE(kept->IsInvoking("Ring"));
+}
