@@ -352,8 +352,9 @@ int App::RunInteractive() {
 int App::RunScreenshot() {
   // Game time can stand still (a paused menu); give up after generous real frames.
   const double at = options_.screenshotAt;
-  const int frameLimit = static_cast<int>(at / kFixedFrame) * 4 + 600;
-  int frames = 0;
+  // In doubles: a far --at would overflow an int.
+  const double frameLimit = at / kFixedFrame * 4 + 600;
+  long long frames = 0;
   while (running_ && !world_->quitRequested()) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
