@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/templates/Templates.h"
 #include "engine/core/Log.h"
 
 namespace aisle::content {
@@ -379,7 +380,18 @@ Catalog ReadCatalog(Reader& r, const json& doc) {
       icons.Add(it.icon, "icon");
       // Goods templates are found by item name, furniture by model name:
       // the two share one set of template names.
+      // The game's own templates share these names: a model called "BigBox"
+      // would replace the delivery box, and its records would read back as boxes.
+      for (const char* fixed : {kSmallBoxTemplate, kBigBoxTemplate, kDropMarkerTemplate,
+                                kLandingEffectTemplate, kCarTemplate}) {
+        if (it.modelName() == fixed) {
+          r.Fail(it.unit ? "model" : "name",
+                 Quote(fixed) + " is the name of one of the game's own templates");
+        }
+      }
       models.Add(it.modelName(), it.unit ? "model" : "name");
+      // A furniture ghost is a template too, under the model's name + "Ghost".
+      if (it.unit) models.Add(GhostName(it.unit->model), "model");
       cat.items.push_back(std::move(it));
     }
     catalog.categories.push_back(std::move(cat));

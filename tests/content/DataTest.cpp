@@ -167,6 +167,19 @@ TEST(Data, BadCatalogIsRefusedNamingFileEntryAndField) {
          Shelf(d)["unit"]["rows"] = 0;
        },
        {"\"model\"", "\"Cola\"", "used by another"}},
+      {"goods named as the big box",
+       [](json& d) { Cola(d)["name"] = "BigBox"; },
+       {"\"BigBox\"", "\"name\"", "game's own templates"}},
+      {"decor modelled as the small box",
+       [](json& d) {
+         Shelf(d)["unit"]["model"] = "Interactive Box";
+         Shelf(d)["unit"]["kind"] = "decor";
+         Shelf(d)["unit"]["rows"] = 0;
+       },
+       {"\"Wall Shelf\"", "\"model\"", "game's own templates"}},
+      {"goods named as a furniture ghost",
+       [](json& d) { Cola(d)["name"] = "WallShelfGhost"; },
+       {"\"WallShelfGhost\"", "used by another"}},
       {"negative customisation price",
        [](json& d) { d["customisations"][0]["price"] = -5; },
        {"customisations[0] \"CustomiseColor\"", "\"price\"", "negative"}},
