@@ -152,6 +152,10 @@ bool App::OpenWindow() {
 
 void App::AttachWorld(engine::World& world) {
   world_ = &world;
+  // A new world's UI (a script's restart) must lay out for this window from its first frame.
+  int width = 0, height = 0;
+  window_.DrawableSize(width, height);
+  engine::UISystem::Of(world).SetScreenSize(glm::vec2(width, height));
   sound_->RegisterClips(world);
   world.onRender.Add([this] { Draw(); });
 }

@@ -1,13 +1,15 @@
 // Checks that a screenshot of the game is a real picture: the expected size,
 // many distinct colours (not a blank or a single clear colour), and, compared
-// with a shot of the same frame without the HUD, a HUD that covers part of it.
+// with a shot of the same frame without the HUD, a HUD that covers part of it;
+// or, with --like, the same picture as another shot (within 1% of the pixels).
 //
-// usage: aisle_shot_check SHOT.png WIDTH HEIGHT [NO_HUD.png]
+// usage: aisle_shot_check SHOT.png WIDTH HEIGHT [NO_HUD.png | --like SAME.png]
 
 #include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -27,7 +29,8 @@ struct Picture {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: aisle_shot_check SHOT.png WIDTH HEIGHT [NO_HUD.png]\n");
+    std::fprintf(stderr,
+                 "usage: aisle_shot_check SHOT.png WIDTH HEIGHT [NO_HUD.png | --like SAME.png]\n");
     return 2;
   }
   Picture shot;
@@ -53,10 +56,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "FAIL: only %zu distinct colours: not a rendered scene\n", colors.size());
     return 1;
   }
+  const bool like = argc >= 6 && std::strcmp(argv[4], "--like") == 0;
   if (argc >= 5) {
+    const char* other = like ? argv[5] : argv[4];
     Picture bare;
-    if (!bare.Load(argv[4]) || bare.width != shot.width || bare.height != shot.height) {
-      std::fprintf(stderr, "FAIL: %s is missing or of another size\n", argv[4]);
+    if (!bare.Load(other) || bare.width != shot.width || bare.height != shot.height) {
+      std::fprintf(stderr, "FAIL: %s is missing or of another size\n", other);
       return 1;
     }
     size_t differing = 0;
@@ -67,6 +72,15 @@ int main(int argc, char** argv) {
       if (d > 24) ++differing;
     }
     double share = double(differing) / double(count);
+    if (like) {
+      std::printf("%.2f%% of the pixels differ from %s\n", share * 100, other);
+      if (share > 0.01) {
+        std::fprintf(stderr, "FAIL: %s is not the same picture as %s\n", argv[1], other);
+        return 1;
+      }
+      std::printf("1 passed, 0 failed\n");
+      return 0;
+    }
     std::printf("HUD covers %.1f%% of the picture\n", share * 100);
     if (share < 0.01) {
       std::fprintf(stderr, "FAIL: the HUD is missing (only %.2f%% of pixels differ)\n",
