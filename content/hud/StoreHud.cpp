@@ -154,8 +154,10 @@ class HudBuilder {
     fill->raycastTarget = false;
 
     engine::Image* plate = ui_.Panel("NamePlate", hud_, anchor::kTop, {0, -62}, {660, 92});
+    // The player types the name: show it as typed, never as colour tags.
     ui_.Label("NameStore", Obj(plate), anchor::kFill, {0, 0}, {-30, 0}, "", style::kLarge,
-              style::kText);
+              style::kText)
+        ->richText = false;
 
     // Menu buttons, top right.
     ui_.Button("SettingBtn", hud_, anchor::kTopRight, {-90, -90}, {130, 130}, "SETTINGS",
@@ -445,6 +447,7 @@ class HudBuilder {
     auto* field =
         ui_.Input("fieldValue", window, anchor::kCenter, {0, -10}, {760, 120}, "My Supermarket");
     field->characterLimit = 20;
+    if (field->textComponent) field->textComponent->richText = false;
     // The confirm closes the panel; the game stores the name and opens the store.
     CloseWith(ui_.Button("BtnVerifie", window, anchor::kBottom, {0, 100}, {420, style::kTouch},
                          "OPEN STORE", style::kGo, style::kLarge),

@@ -739,3 +739,21 @@ TEST_F(ContentCheck, CatalogRules) {
 }
 
 }  // namespace
+
+// The store's name is the player's own text: tags in it show as typed.
+TEST_F(ContentCheck, TypedStoreNameShowsAsTyped) {
+  LoadStore();
+  const std::string typed = "<color=red>J</color>";  // within the field's limit
+  auto* label = With<engine::Text>("NameStore", "text");
+  auto* field = With<engine::InputField>("fieldValue", "input field");
+  Finish();
+  ASSERT_TRUE(label && field && field->textComponent);
+  label->text = typed;
+  field->SetText(typed);
+  const engine::Text* shownTexts[] = {label, field->textComponent.get()};
+  for (const engine::Text* shown : shownTexts) {
+    auto runs = shown->Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, typed);
+  }
+}
