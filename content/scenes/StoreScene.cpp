@@ -383,18 +383,25 @@ class StoreBuilder {
 
   // ---- checkout ----
 
-  void Checkout() {
-    const auto& k = s_.checkout;
-    GameObject* checkout = kit_.Node("Checkout", nullptr);
-    const Block& b = k.counter;
-    GameObject* counter = kit_.Node(b.name, checkout, b.at, {0, b.yaw, 0});
+  // A counter with its top and a stripe in the store colour on one end
+  // (`side` -1 for its left, 1 for its right).
+  GameObject* Counter(const Block& b, GameObject* parent, const char* stripe, float side) {
+    GameObject* counter = kit_.Node(b.name, parent, b.at, {0, b.yaw, 0});
     kit_.Shape(counter, MeshShape::Box, {b.size.x, b.size.y - 0.05f, b.size.z}, C("counter"),
                {0, (b.size.y - 0.05f) * 0.5f, 0});
     kit_.Collide(counter, b.size, {0, b.size.y * 0.5f, 0});
     kit_.Decor("Top", counter, {0, b.size.y - 0.025f, 0},
                {b.size.x + 0.1f, 0.05f, b.size.z + 0.05f}, C("counterTop"));
-    kit_.Decor("StoreColor_counter", counter, {-b.size.x * 0.5f - 0.011f, b.size.y * 0.5f, 0},
+    kit_.Decor(stripe, counter, {side * (b.size.x * 0.5f + 0.011f), b.size.y * 0.5f, 0},
                {0.02f, b.size.y * 0.5f, b.size.z * 0.9f}, StoreColor());
+    return counter;
+  }
+
+  void Checkout() {
+    const auto& k = s_.checkout;
+    GameObject* checkout = kit_.Node("Checkout", nullptr);
+    const Block& b = k.counter;
+    GameObject* counter = Counter(b, checkout, "StoreColor_counter", -1);
     auto* outline = counter->AddComponent<engine::Outline>();
     outline->color = {0.2f, 1, 0.4f, 1};
     outline->SetEnabled(false);
@@ -504,15 +511,7 @@ class StoreBuilder {
     const auto& k = s_.employeeCashier;
     GameObject* side = kit_.Node("SideCashier", nullptr);
     const Block& b = k.counter;
-    GameObject* counter = kit_.Node(b.name, side, b.at, {0, b.yaw, 0});
-    kit_.Shape(counter, MeshShape::Box, {b.size.x, b.size.y - 0.05f, b.size.z}, C("counter"),
-               {0, (b.size.y - 0.05f) * 0.5f, 0});
-    kit_.Collide(counter, b.size, {0, b.size.y * 0.5f, 0});
-    kit_.Decor("Top", counter, {0, b.size.y - 0.025f, 0},
-               {b.size.x + 0.1f, 0.05f, b.size.z + 0.05f}, C("counterTop"));
-    kit_.Decor("StoreColor_employee_counter", counter,
-               {b.size.x * 0.5f + 0.011f, b.size.y * 0.5f, 0},
-               {0.02f, b.size.y * 0.5f, b.size.z * 0.9f}, StoreColor());
+    Counter(b, side, "StoreColor_employee_counter", 1);
     for (size_t i = 0; i < k.slots.size(); ++i) {
       Point(kit_, Numbered("EmployeeSlot", static_cast<int>(i)), side, k.slots[i]);
     }
