@@ -109,34 +109,26 @@ TweenHandle TweenSystem::Value(float from, float to, float duration,
   return Add(std::move(t));
 }
 
-TweenHandle TweenSystem::LocalScale(Transform& target, const glm::vec3& to, float duration) {
+TweenHandle TweenSystem::Targeted(Kind kind, Object& target, const glm::vec4& to, float duration) {
   Tween t;
-  t.kind = Kind::LocalScale;
-  t.target = &target;
-  t.hasTarget = true;
-  t.to = glm::vec4(to, 0);
-  t.duration = duration;
-  return Add(std::move(t));
-}
-
-TweenHandle TweenSystem::LocalPosition(Transform& target, const glm::vec3& to, float duration) {
-  Tween t;
-  t.kind = Kind::LocalPosition;
-  t.target = &target;
-  t.hasTarget = true;
-  t.to = glm::vec4(to, 0);
-  t.duration = duration;
-  return Add(std::move(t));
-}
-
-TweenHandle TweenSystem::Color(Graphic& target, const glm::vec4& to, float duration) {
-  Tween t;
-  t.kind = Kind::Color;
+  t.kind = kind;
   t.target = &target;
   t.hasTarget = true;
   t.to = to;
   t.duration = duration;
   return Add(std::move(t));
+}
+
+TweenHandle TweenSystem::LocalScale(Transform& target, const glm::vec3& to, float duration) {
+  return Targeted(Kind::LocalScale, target, glm::vec4(to, 0), duration);
+}
+
+TweenHandle TweenSystem::LocalPosition(Transform& target, const glm::vec3& to, float duration) {
+  return Targeted(Kind::LocalPosition, target, glm::vec4(to, 0), duration);
+}
+
+TweenHandle TweenSystem::Color(Graphic& target, const glm::vec4& to, float duration) {
+  return Targeted(Kind::Color, target, to, duration);
 }
 
 TweenHandle TweenSystem::MaterialColor(MeshRenderer& target, std::string property,

@@ -147,6 +147,8 @@ class TweenSystem : public System {
   };
 
   TweenHandle Add(Tween tween);
+  // A tween of a target object towards `to` (scale, position or colour).
+  TweenHandle Targeted(Kind kind, Object& target, const glm::vec4& to, float duration);
   Tween* Find(TweenId id);
   const Tween* Find(TweenId id) const;
   bool TargetGone(const Tween& tween) const;
