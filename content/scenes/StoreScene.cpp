@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "content/ComputerState.h"
 #include "content/Kit.h"
 #include "content/PlayerAndSounds.h"
 #include "content/SceneFlow.h"
@@ -793,6 +794,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   engine::World::BuildScope scope(world);
   StoreBuilder(world, data).Build();
   // The game's components, found by the names built above.
+  AttachComputer(world, data);
   AttachStoreState(world);
   AttachPlayerAndSounds(world);
   AttachSceneFlow(world);

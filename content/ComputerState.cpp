@@ -1,0 +1,77 @@
+#include "content/ComputerState.h"
+
+#include <string>
+
+#include "content/Data.h"
+#include "content/Kit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/management/ComputerButtons.h"
+#include "game/management/ComputerController.h"
+
+namespace aisle::content {
+
+namespace {
+
+engine::Ref<engine::Text> TextNamed(engine::World& world, const std::string& name) {
+  engine::GameObject* object = RequireNamed(world, name);
+  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  if (object && !text) engine::LogError(name + " has no text");
+  return text;
+}
+
+engine::Ref<engine::Transform> TransformNamed(engine::World& world, const std::string& name) {
+  engine::GameObject* object = RequireNamed(world, name);
+  return object ? &object->transform() : nullptr;
+}
+
+ShopItem Entry(engine::World& world, const CatalogItem& item) {
+  ShopItem entry;
+  entry.NameItem = item.name;
+  entry.DescriptionItem = item.description;
+  entry.PriceItem = item.price;
+  entry.Level = item.level;
+  entry.OBJ = world.LoadTemplate(item.modelName());
+  if (!entry.OBJ) engine::LogError("No model template for catalog entry " + item.name);
+  entry.ImageIcon.name = item.icon;
+  entry.AddToBasket = item.addToBasket;
+  entry.IsBigBox = item.bigBox;
+  entry.ShouldPlaceInside = item.placeInside;
+  return entry;
+}
+
+}  // namespace
+
+void AttachComputer(engine::World& world, const GameData& data) {
+  engine::GameObject* panel = RequireNamed(world, "PanelComputer");
+  if (!panel || panel->GetComponent<ComputerController>()) return;
+  auto* computer = panel->AddComponent<ComputerController>();
+  computer->PanelShop = RequireNamed(world, "PanelShop");
+  computer->PanelCustomize = RequireNamed(world, "PanelCustomize");
+  computer->PanelBasket = RequireNamed(world, "PanelBasket");
+  computer->ClearBasket = RequireNamed(world, "ClearBasket");
+  computer->OrderBtn = RequireNamed(world, "OrderBtn");
+  computer->BasketSall = RequireNamed(world, "BasketSall");
+  computer->LockPanel = RequireNamed(world, "LevelLock");
+  computer->RewardHelper = RequireNamed(world, "RewardHelper");
+  computer->LockLevel.name = "RowLocked";
+  computer->PriceCash = TextNamed(world, "PriceCash");
+  computer->TotalItems = TextNamed(world, "TotalItems");
+  computer->TotalPrice = TextNamed(world, "TotalPrice");
+
+  for (const Category& c : data.catalog.categories) {
+    engine::GameObject* button = RequireNamed(world, c.button);
+    if (!button) continue;
+    auto* category = button->AddComponent<ComputerButtons>();
+    category->ControllerCOMP = computer;
+    category->ScroolView = TransformNamed(world, c.button + "View");
+    category->ContentContainer = TransformNamed(world, c.button + "Content");
+    category->Items.reserve(c.items.size());
+    for (const CatalogItem& item : c.items) category->Items.push_back(Entry(world, item));
+    computer->COMP.emplace_back(category);
+  }
+}
+
+}  // namespace aisle::content

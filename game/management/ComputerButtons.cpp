@@ -1,0 +1,3 @@
+#include "game/management/ComputerButtons.h"
+
+void ComputerButtons::TakeController() { bound_ = true; }
