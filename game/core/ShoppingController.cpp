@@ -406,6 +406,36 @@ void ShoppingController::RemoveObject(const std::string& ID) {
   SaveContainer(out);
 }
 
+std::string ShoppingController::FindDataObject(const std::string& ID) const {
+  auto id = Helper::ParseRecord(ID);
+  if (!id) return {};
+  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
+  for (std::string_view line : Helper::SplitRecordLines(container)) {
+    auto stored = Helper::ParseRecord(line);
+    if (stored && Helper::SameRecord(*stored, *id)) return std::string(line);
+  }
+  return {};
+}
+
+void ShoppingController::ReplaceDataObject(const std::string& OldID, const std::string& ID) {
+  auto old = Helper::ParseRecord(OldID);
+  auto id = Helper::ParseRecord(ID);
+  if (!old || !id || id->kind.empty()) return;
+  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
+  std::vector<std::string_view> lines = Helper::SplitRecordLines(container);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto stored = Helper::ParseRecord(lines[i]);
+    if (!stored || !Helper::SameRecord(*stored, *old)) continue;
+    std::string out;
+    out.reserve(container.size() + ID.size());
+    for (size_t j = 0; j < lines.size(); ++j) Join(out, j == i ? std::string_view(ID) : lines[j]);
+    SaveContainer(out);
+    ShopBackend::SaveData(ShopStrings::ContainerShelf, out, DataType::stringV);
+    return;
+  }
+  AddDataObject(ID);
+}
+
 std::string ShoppingController::NewInstanceID() {
   // The counter alone would do; the scan also covers a container carried
   // over from elsewhere.

@@ -86,6 +86,13 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
                       const glm::vec3& NewPos, const glm::vec3& NewRot, bool STMode);
   void UpdateDataObject(const std::string& ID, int Removed, ShopBox* Box);
   void RemoveObject(const std::string& ID);
+  // The stored line of the object whose line is `ID` (same instance, or the
+  // same first five fields for lines without one); "" when none.
+  std::string FindDataObject(const std::string& ID) const;
+  // Puts `ID` in place of the object's old line `OldID`, so an object that
+  // gets an instance later keeps one line; appends like AddDataObject when
+  // the old line is gone.
+  void ReplaceDataObject(const std::string& OldID, const std::string& ID);
   // A record instance no stored line and no earlier call has used; the
   // object keeps it as the eighth field of its line.
   std::string NewInstanceID();
