@@ -15,6 +15,7 @@ class CharacterController;
 }
 class ShoppingController;
 class ShopBox;
+class Racks;
 
 class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
  public:
@@ -59,4 +60,8 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   // Eraser mode on or off; ignored while a box is carried or the player
   // stands at the register.
   void SetEraser(bool Status);
+
+  // The fill button's action: one unit of the carried box flies into the
+  // first free slot of `shelf` (game/player/PlayerRestocking.cpp).
+  void PutObject(Racks* shelf);
 };
