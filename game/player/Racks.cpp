@@ -10,6 +10,8 @@
 #include "game/core/ShopBackend.h"
 #include "game/core/ShoppingController.h"
 #include "game/customers/ItemInfo.h"
+#include "game/management/ComputerController.h"
+#include "game/management/ShopItem.h"
 #include "game/player/ShoppingShelf.h"
 
 using ShoppingScripts::ShopBackend;
@@ -37,12 +39,9 @@ std::string PriceText(float value) {
   return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
 }
 
-// The catalog's price of a good; the template's own when the catalog does
-// not list it.
-float CatalogPrice(const engine::World& world, const std::string& itemName) {
-  const engine::GameObject* prefab = world.LoadTemplate(itemName);
-  const ItemInfo* info = prefab ? prefab->GetComponent<ItemInfo>() : nullptr;
-  return info ? info->Priceitem : 0;
+const ShopItem* CatalogEntry(const engine::World& world, std::string_view itemName) {
+  const auto* computer = world.FindObjectOfType<ComputerController>(true);
+  return computer ? computer->FindItem(itemName) : nullptr;
 }
 
 engine::Transform* ItemOf(const engine::Transform* slot) {
@@ -198,7 +197,8 @@ void Racks::LoadOldShelfData() {
         if (label) label->text.assign(fields[2]);
       }
     } else {
-      price = CatalogPrice(world(), itemName);
+      const ShopItem* entry = CatalogEntry(world(), itemName);
+      price = entry ? entry->PriceItem : 0;
       engine::LogError("Not a price in the shelf record " + SlotKey(id, name, static_cast<int>(i)) +
                        "; " + itemName + " sells at its catalog price");
     }
@@ -209,6 +209,10 @@ void Racks::LoadOldShelfData() {
     if (!info) info = unit->AddComponent<ItemInfo>();
     info->ItemName = itemName;
     info->Priceitem = price;
+    if (info->IconItem.empty()) {
+      if (const ShopItem* entry = CatalogEntry(world(), itemName))
+        info->IconItem = entry->ImageIcon;
+    }
     ++TotalItems;
     if (Controller) Controller->TotalItems += 1;
   }
