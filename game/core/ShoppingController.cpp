@@ -177,10 +177,6 @@ void ShoppingController::UpdateBoxsRoom() {
   }
 }
 
-void ShoppingController::LoadAllData() {
-  // The saved boxes and furniture come back with the store restore.
-}
-
 void ShoppingController::InitColor() {
   if (!ColorManagement) return;
   glm::vec4 colour(ShopBackend::GetValueFromFloat(ShopStrings::ColorMode + "r"),
@@ -563,6 +559,8 @@ void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {
     shopBox->CountItems = line.IsBigBox ? likeBoxes : line.ItemsToSpawn;
     shopBox->Items.emplace_back(&unit->transform());
     if (line.IsBigBox) {
+      // The furniture waits in its box until unpacked.
+      unit->SetActive(false);
       engine::Transform* canvas = box->transform().Find("Canvas");
       if (canvas && canvas->childCount() > 0) {
         if (auto* icon = canvas->GetChild(0)->gameObject().GetComponent<engine::Image>()) {
