@@ -39,9 +39,10 @@ std::string PriceText(float value) {
   return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
 }
 
-const ShopItem* CatalogEntry(const engine::World& world, std::string_view itemName) {
-  const auto* computer = world.FindObjectOfType<ComputerController>(true);
-  return computer ? computer->FindItem(itemName) : nullptr;
+// The catalog is the hub's computer; a search of the scene only without one.
+const ComputerController* Catalog(const ShoppingController* hub, const engine::World& world) {
+  if (hub && hub->ComputerController) return hub->ComputerController.get();
+  return world.FindObjectOfType<ComputerController>(true);
 }
 
 engine::Transform* ItemOf(const engine::Transform* slot) {
@@ -169,6 +170,8 @@ void Racks::SaveShelfData() {
 void Racks::LoadOldShelfData() {
   std::string id = UnitID();
   if (id.empty()) return;
+  const ComputerController* catalog = nullptr;
+  bool catalogRead = false;  // looked up once, and only when a unit needs it
   for (size_t i = 0; i < SlotsMenu.size(); ++i) {
     engine::Transform* slot = SlotsMenu[i].get();
     if (!slot || slot->childCount() > 0) continue;  // a filled slot is already counted
@@ -197,7 +200,9 @@ void Racks::LoadOldShelfData() {
         if (label) label->text.assign(fields[2]);
       }
     } else {
-      const ShopItem* entry = CatalogEntry(world(), itemName);
+      if (!catalogRead) catalog = Catalog(Controller.get(), world());
+      catalogRead = true;
+      const ShopItem* entry = catalog ? catalog->FindItem(itemName) : nullptr;
       price = entry ? entry->PriceItem : 0;
       engine::LogError("Not a price in the shelf record " + SlotKey(id, name, static_cast<int>(i)) +
                        "; " + itemName + " sells at its catalog price");
@@ -210,8 +215,11 @@ void Racks::LoadOldShelfData() {
     info->ItemName = itemName;
     info->Priceitem = price;
     if (info->IconItem.empty()) {
-      if (const ShopItem* entry = CatalogEntry(world(), itemName))
+      if (!catalogRead) catalog = Catalog(Controller.get(), world());
+      catalogRead = true;
+      if (const ShopItem* entry = catalog ? catalog->FindItem(itemName) : nullptr) {
         info->IconItem = entry->ImageIcon;
+      }
     }
     ++TotalItems;
     if (Controller) Controller->TotalItems += 1;
