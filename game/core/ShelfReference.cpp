@@ -13,6 +13,8 @@
 #include "game/core/RecordLine.h"
 #include "game/core/ShoppingButtonsLinker.h"
 #include "game/core/ShoppingController.h"
+#include "game/player/Racks.h"
+#include "game/player/ShoppingShelf.h"
 
 namespace Helper = ShoppingScripts::Helper;
 
@@ -232,9 +234,17 @@ void ShelfReference::SetPlaceButton(bool interactable) {
 }
 
 void ShelfReference::SaveRacks() {
-  // The racks' slot records come with the racks.
+  if (auto* unit = GetComponent<ShoppingShelf>()) {
+    for (const auto& rack : unit->Shelfs) {
+      if (rack) rack->SaveShelfData();
+    }
+  }
 }
 
 void ShelfReference::LoadRacks() {
-  // The racks' slot records come with the racks.
+  if (auto* unit = GetComponent<ShoppingShelf>()) {
+    for (const auto& rack : unit->Shelfs) {
+      if (rack) rack->LoadOldShelfData();
+    }
+  }
 }

@@ -2,6 +2,8 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/player/Racks.h"
+#include "game/player/ShoppingShelf.h"
 
 namespace test {
 
@@ -27,7 +29,7 @@ Catalog MakeCatalog(engine::World& world) {
 }
 
 engine::GameObject* MakeFurnitureTemplate(engine::World& world, const std::string& name,
-                                          const glm::vec3& size) {
+                                          const glm::vec3& size, int slots) {
   engine::GameObject* ghost = world.CreateTemplate(name + "Ghost");
   auto* ghostBox = ghost->AddComponent<engine::BoxCollider>();
   ghostBox->size = size;
@@ -40,6 +42,17 @@ engine::GameObject* MakeFurnitureTemplate(engine::World& world, const std::strin
   model->AddComponent<engine::MeshRenderer>();
   model->AddComponent<engine::BoxCollider>()->size = size;
   model->AddComponent<ShelfReference>()->Interactable = ghost;
+  if (slots > 0) {
+    auto* unit = model->AddComponent<ShoppingShelf>();
+    engine::GameObject* rowObject = world.CreateObject("Row0", &model->transform());
+    auto* row = rowObject->AddComponent<Racks>();
+    unit->Shelfs.emplace_back(row);
+    world.CreateObject("PriceBG", &rowObject->transform());
+    for (int i = 0; i < slots; ++i) {
+      auto* slot = world.CreateObject("Slot" + std::to_string(i), &rowObject->transform());
+      row->SlotsMenu.emplace_back(&slot->transform());
+    }
+  }
   return model;
 }
 

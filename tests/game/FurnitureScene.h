@@ -26,8 +26,9 @@ Catalog MakeCatalog(engine::World& world);
 
 // A furniture template: a ShelfReference, a first box collider of `size`
 // and a ghost template named `name` + "Ghost" with a trigger box and a
-// renderer.
+// renderer. With `slots`, a shelf unit of one row ("Row0") of that many
+// slots.
 engine::GameObject* MakeFurnitureTemplate(engine::World& world, const std::string& name,
-                                          const glm::vec3& size = {2, 2, 2});
+                                          const glm::vec3& size = {2, 2, 2}, int slots = 0);
 
 }  // namespace test

@@ -11,6 +11,7 @@
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
 #include "game/customers/ItemInfo.h"
+#include "game/player/Racks.h"
 #include "game/player/ShopBox.h"
 
 using ShoppingScripts::ShopBackend;
@@ -28,9 +29,9 @@ class Restore : public ::testing::Test {
     scene = test::BuildStoreScene(*world, 5, 5, slots);
     if (withComputer) {
       catalog = test::MakeCatalog(*world);
-      apples = test::MakeGoodsTemplate(*world, "Apple");
+      apples = test::MakeGoodsTemplate(*world, "Apples");
       catalog.Add("Apples", "apple_icon", apples, 1.5f);
-      shelf = test::MakeFurnitureTemplate(*world, "ShelfUnit");
+      shelf = test::MakeFurnitureTemplate(*world, "ShelfUnit", {2, 2, 2}, 3);
       catalog.Add("Shelf", "shelf_icon", shelf, 80);
       plant = test::MakeFurnitureTemplate(*world, "Plant");
       catalog.Add("Plant", "plant_icon", plant, 20).ShouldPlaceInside = true;
@@ -87,7 +88,7 @@ TEST_F(Restore, ASmallBoxComesBackWithItsUnitsInTheirSlots) {
   for (size_t u = 0; u < 3; ++u) {
     engine::Transform* unit = box.Items[u].get();
     EXPECT_EQ(unit->parent(), box.Slots[u].get());
-    EXPECT_EQ(unit->gameObject().name(), "Apple");
+    EXPECT_EQ(unit->gameObject().name(), "Apples");
     EXPECT_EQ(unit->localScale(), glm::vec3(0.37f));
     auto* info = unit->gameObject().GetComponent<ItemInfo>();
     ASSERT_NE(info, nullptr);
@@ -186,7 +187,7 @@ TEST_F(Restore, BadLinesAreSkippedOneByOne) {
       {"Interactive Box/Pears/pear_icon/0/1/(0, 0, 0)/(0, 0, 0)", false},    // unknown goods
       {"Interactive Box/Apples/other_icon/0/1/(0, 0, 0)/(0, 0, 0)", false},  // wrong icon
       {"Nowhere/Apples/apple_icon/0/1/(0, 0, 0)/(0, 0, 0)", false},          // unknown kind
-      {"Apple/Apples/apple_icon/0/1/(0, 0, 0)/(0, 0, 0)", false},  // goods are not furniture
+      {"Apples/Apples/apple_icon/0/1/(0, 0, 0)/(0, 0, 0)", false},  // goods are not furniture
       {"Interactive Box/Apples/apple_icon/0/1/(nan, 0, 0)/(0, 0, 0)", true},  // invalid vector
       {"Interactive Box/Apples/apple_icon/0/1/(1e39, 0, 0)/(0, 0, 0)", true},
       {"Interactive Box/Apples/apple_icon/0/1/(1, 2)/(0, 0, 0)", true},
@@ -260,5 +261,48 @@ TEST_F(Restore, APlacedPieceComesBackWhereItWasAcrossRestarts) {
     EXPECT_EQ(pieces[0]->IDIInformation, line);
     EXPECT_EQ(pieces[0]->transform().position(), glm::vec3(2, 0, 3));
     EXPECT_EQ(Helper::SplitRecordLines(Container()).size(), 1u);
+  }
+}
+
+TEST_F(Restore, AShelfKeepsItsGoodsWhetherItWasMovedOrNot) {
+  for (bool moved : {false, true}) {
+    SetContainer("");
+    Launch();
+    // As unpacking leaves it: a line built from the big box's pose, not the
+    // piece's own.
+    engine::GameObject* object = world->Instantiate(*shelf);
+    object->transform().SetPosition({4, 0.27f, 4});
+    auto* piece = object->GetComponent<ShelfReference>();
+    piece->IconItem.name = "shelf_icon";
+    piece->ItemName = "Shelf";
+    piece->IsUsed = 1;
+    piece->IDInstance = scene.hub->NewInstanceID();
+    piece->IDIInformation =
+        "ShelfUnit/Shelf/shelf_icon/1/0/(4.10, 0.00, 4.20)/(0.00, 0.00, 0.00)/" + piece->IDInstance;
+    for (int i = 0; i < 20; ++i) world->Step(test::kFrame);
+
+    Racks* row = object->transform().Find("Row0")->gameObject().GetComponent<Racks>();
+    engine::GameObject* unit = world->Instantiate(*apples, row->SlotsMenu[0].get());
+    unit->AddComponent<ItemInfo>()->ItemName = "Apples";
+    row->UpdateShelfData();
+    if (moved) {
+      piece->SetPositionGhost({0, 0, 0});
+      piece->SetPositionGhost({-4, 0, 2});
+      piece->DropIt();
+    }
+    for (int i = 0; i < 20; ++i) world->Step(test::kFrame);
+    std::string line = piece->IDIInformation;
+
+    Launch();
+    for (int i = 0; i < 20; ++i) world->Step(test::kFrame);
+    auto pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u) << moved;
+    EXPECT_EQ(pieces[0]->IDIInformation, line) << moved;
+    Racks* restored = pieces[0]->transform().Find("Row0")->gameObject().GetComponent<Racks>();
+    ASSERT_EQ(restored->SlotsMenu[0]->childCount(), 1) << moved;
+    EXPECT_EQ(restored->SlotsMenu[0]->GetChild(0)->gameObject().GetComponent<ItemInfo>()->ItemName,
+              "Apples");
+    EXPECT_EQ(restored->SlotsMenu[1]->childCount(), 0) << moved;
+    EXPECT_EQ(scene.hub->TotalItems, 1) << moved;  // the racks load once
   }
 }
