@@ -4,9 +4,11 @@
 
 #include "content/Data.h"
 #include "content/Kit.h"
+#include "content/hud/PanelSwitch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/management/ComputerButtons.h"
 #include "game/management/ComputerController.h"
@@ -42,6 +44,15 @@ ShopItem Entry(engine::World& world, const CatalogItem& item) {
   return entry;
 }
 
+// Scene-bound, so the HUD's run-time re-binding leaves them alone.
+void Bind(engine::World& world, const std::string& name, engine::Component* target,
+          const std::string& method, engine::Arg arg = {}) {
+  engine::GameObject* object = RequireNamed(world, name);
+  auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+  if (!button) return;
+  button->onClick.AddPersistent(target, method, std::move(arg));
+}
+
 }  // namespace
 
 void AttachComputer(engine::World& world, const GameData& data) {
@@ -56,7 +67,7 @@ void AttachComputer(engine::World& world, const GameData& data) {
   computer->BasketSall = RequireNamed(world, "BasketSall");
   computer->LockPanel = RequireNamed(world, "LevelLock");
   computer->RewardHelper = RequireNamed(world, "RewardHelper");
-  computer->LockLevel.name = "RowLocked";
+  computer->LockLevel.name = "DimPanel";
   computer->PriceCash = TextNamed(world, "PriceCash");
   computer->TotalItems = TextNamed(world, "TotalItems");
   computer->TotalPrice = TextNamed(world, "TotalPrice");
@@ -71,6 +82,21 @@ void AttachComputer(engine::World& world, const GameData& data) {
     category->Items.reserve(c.items.size());
     for (const CatalogItem& item : c.items) category->Items.push_back(Entry(world, item));
     computer->COMP.emplace_back(category);
+  }
+
+  Bind(world, "ClearBasket", computer, "ClearAllBasket");
+  Bind(world, "OrderBtn", computer, "OrderBasket");
+  Bind(world, "RewardHelper", computer, "GetRewardValue");
+  // Leaving the computer closes the catalog and empties the basket; the hub
+  // hides the panel itself.
+  Bind(world, "TurnOff", computer, "OpenShop", false);
+  Bind(world, "Shop", computer, "OpenCustomize", false);
+  Bind(world, "Shop", computer, "OpenShop", true);
+  Bind(world, "Customization", computer, "OpenCustomize", true);
+  if (computer->PanelShop) {
+    auto* shop = computer->PanelShop->GetComponent<PanelSwitch>();
+    if (!shop) shop = computer->PanelShop->AddComponent<PanelSwitch>();
+    Bind(world, "Customization", shop, "Hide");
   }
 }
 

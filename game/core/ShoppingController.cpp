@@ -459,6 +459,51 @@ void ShoppingController::SpawnNotification(const std::vector<std::string>& Infor
   }
 }
 
+void ShoppingController::SpawnNotification(const std::vector<std::string>& Information,
+                                           const std::vector<ManagerSpawning>& Items) {
+  StartSequence(LoadingSpawn(Information));
+  for (size_t n = 0; n < Items.size(); ++n) SpawnLine(Items[n], static_cast<int>(n));
+}
+
+int ShoppingController::SmallBoxSlots() const {
+  const DeliveryBoxMods* mods = ModsController.get();
+  const engine::GameObject* box = mods ? mods->BoxSmall.get() : nullptr;
+  const ShopBox* shopBox = box ? box->GetComponent<ShopBox>() : nullptr;
+  return shopBox ? static_cast<int>(shopBox->Slots.size()) : 0;
+}
+
+std::string ShoppingController::DeliveryProblem(const ManagerSpawning& line, int index) const {
+  const DeliveryBoxMods* mods = ModsController.get();
+  const ShoppingTransforms* points = TransformController.get();
+  if (!mods || !points) return "the store has no box templates or spawn points";
+  if (line.ItemsToSpawn > 0 && !line.ModelToLoad) return "no model to deliver";
+  // Each line has a point of its own: two boxes never land on one spot.
+  auto pointAt = [index](const std::vector<engine::Ref<engine::Transform>>& list) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() && list[index];
+  };
+  if (line.ShouldPlaceInside) {
+    for (const auto& point : points->ListInsideRoom) {
+      if (point) return {};
+    }
+    return "no point inside the store to place it";
+  }
+  if (line.IsBigBox) {
+    if (!mods->BoxLarg || !mods->BoxLarg->GetComponent<ShopBox>()) return "no big box template";
+    if (!pointAt(points->ListBigBox))
+      return "no big box spawn point for line " + std::to_string(index);
+    return {};
+  }
+  if (!mods->BoxSmall || !mods->BoxSmall->GetComponent<ShopBox>()) return "no small box template";
+  if (!pointAt(points->ListSmallBox)) {
+    return "no small box spawn point for line " + std::to_string(index);
+  }
+  if (line.ItemsToSpawn > SmallBoxSlots()) {
+    return std::to_string(line.ItemsToSpawn) + " units for " + std::to_string(SmallBoxSlots()) +
+           " box slots";
+  }
+  return {};
+}
+
 engine::Sequence ShoppingController::LoadingSpawn(std::vector<std::string> Information) {
   std::string suffix;
   if (Information.size() > 1) {

@@ -102,6 +102,15 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
   // before returning.
   void SpawnNotification(const std::vector<std::string>& Information,
                          const std::vector<engine::Ref<ManagerSpawning>>* Items = nullptr);
+  // The same for order lines held as values (the computer's basket).
+  void SpawnNotification(const std::vector<std::string>& Information,
+                         const std::vector<ManagerSpawning>& Items);
+  // Why the order line at `index` cannot be delivered in full (no spawn
+  // point of its kind, no box template, too few box slots, no model); empty
+  // when it can. The computer asks before it takes any cash.
+  std::string DeliveryProblem(const ManagerSpawning& line, int index) const;
+  // The units a small delivery box holds, one a slot; 0 without a template.
+  int SmallBoxSlots() const;
 
  private:
   engine::Sequence LoadingSpawn(std::vector<std::string> Information);

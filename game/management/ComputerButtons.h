@@ -21,10 +21,13 @@ class ComputerButtons : public engine::Behaviour<ComputerButtons> {
   std::vector<ShopItem> Items;
 
   // The holder's (the button's parent's) name as the designer gave it,
-  // captured once; the rows built mark never reaches it.
+  // captured once, before any built mark.
   std::string OriginalName;
   bool IsBuilt = false;  // its rows exist
+  float BuiltAtLevel = 0;
 
+  // The button's parent, which carries the built mark.
+  engine::GameObject* Holder() const;
   // Binds the button's click to showing this category; a second call adds
   // no second action.
   void TakeController();
