@@ -1,5 +1,7 @@
 #include "game/guidance/MeshOutlines.h"
 
+#include "engine/render/Outline.h"
+
 namespace {
 engine::Ref<MeshOutlines> gInstance;
 }  // namespace
@@ -10,7 +12,25 @@ void MeshOutlines::Awake() {
   if (!gInstance) gInstance = this;
 }
 
-// No outlines blink yet, so there is nothing to stop or start.
-void MeshOutlines::TurnOffOutline() {}
+void MeshOutlines::TurnOffOutline() {
+  if (CashierOutline) CashierOutline->SetEnabled(false);
+}
+// No door outline blinks yet, so there is nothing to stop or start.
 void MeshOutlines::turnoffdooroutline() {}
 void MeshOutlines::SetDoorOutline() {}
+
+void MeshOutlines::SetCashierOutline() {
+  if (CashierOutline) CashierOutline->SetEnabled(true);
+}
+
+void MeshOutlines::turnoffcashieroutline() { TurnOffOutline(); }
+
+std::span<const engine::NamedMethod> MeshOutlines::Methods() const {
+  static const engine::NamedMethod methods[] = {
+      {"turnoffcashieroutline",
+       [](engine::Component& c, const engine::Arg&) {
+         static_cast<MeshOutlines&>(c).turnoffcashieroutline();
+       }},
+  };
+  return methods;
+}

@@ -1,0 +1,69 @@
+#include "game/customers/AICarWaypoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/MathUtil.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+void AICarWaypoint::Update() {
+  engine::Transform* waypoint = CurrentWaypoint();
+  if (!waypoint) return;
+  const glm::vec3 target = waypoint->position();
+  const glm::vec3 here = transform().position();
+
+  if (ObstacleAhead()) return;
+
+  glm::vec3 to = target - here;
+  to.y = 0;
+  if (glm::length(to) < stoppingDistance) {
+    currentWaypointIndex = (currentWaypointIndex + 1) % static_cast<int>(waypoints.size());
+    return;
+  }
+
+  const float dt = world().time().deltaTime;
+  const glm::quat wanted = engine::LookRotation(glm::normalize(to));
+  const glm::quat now = transform().rotation();
+  // The angle between the two rotations, in degrees.
+  const float cosHalf = std::min(1.0f, std::fabs(glm::dot(now, wanted)));
+  const float angle = glm::degrees(2.0f * std::acos(cosHalf));
+  const float most = std::max(turnSpeed, 0.0f) * dt;
+  if (angle <= most || angle < 1e-4f) {
+    transform().SetRotation(wanted);
+  } else {
+    transform().SetRotation(glm::slerp(now, wanted, most / angle));
+  }
+  transform().SetPosition(here + transform().forward() * (speed * dt));
+}
+
+bool AICarWaypoint::ObstacleAhead() {
+  auto* physics = world().GetSystem<engine::PhysicsWorld>();
+  if (!physics || obstacleDetectionDistance <= 0) return false;
+  const glm::vec3 direction = transform().forward();
+  glm::vec3 origin = transform().position() + transform().rotation() * raycastOffset;
+  float left = obstacleDetectionDistance;
+  // The car's own body may lie on the ray: look past it.
+  for (int i = 0; i < 8 && left > 0; ++i) {
+    engine::RaycastHit hit = physics->Raycast(origin, direction, left, obstacleLayer);
+    if (!hit) return false;
+    if (!hit.collider->transform().IsChildOf(transform())) return true;
+    const float past = hit.distance + 0.01f;
+    origin += direction * past;
+    left -= past;
+  }
+  return false;
+}
+
+engine::Transform* AICarWaypoint::CurrentWaypoint() {
+  const int count = static_cast<int>(waypoints.size());
+  if (count == 0) return nullptr;
+  if (currentWaypointIndex < 0 || currentWaypointIndex >= count) currentWaypointIndex = 0;
+  for (int tried = 0; tried < count; ++tried) {
+    if (engine::Transform* point = waypoints[currentWaypointIndex].get()) return point;
+    currentWaypointIndex = (currentWaypointIndex + 1) % count;
+  }
+  return nullptr;
+}
