@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -43,11 +45,93 @@ constexpr const char* kUpsert =
     "INSERT INTO kv (key, value) VALUES (?1, ?2)"
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value;";
 constexpr const char* kErase = "DELETE FROM kv WHERE key = ?1;";
+constexpr const char* kInsert = "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2);";
+constexpr const char* kTableShape =
+    "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('kv');";
+constexpr std::string_view kOurShape = "key:TEXT,value:";
+
+// A damaged save's log line names at most this many dropped rows.
+constexpr size_t kDroppedNamed = 20;
 
 // Codes that mean the file itself is bad, as opposed to the disk or the folder.
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// Another connection holds the file; worth waiting for.
+bool IsBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+const char* TypeName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a number";
+    case SQLITE_TEXT: return "a text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "no value";
+  }
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    uint32_t code = 0;
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      extra = 1, code = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      extra = 2, code = byte & 0x0F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      extra = 3, code = byte & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Lines of an integrity check that only report rows broken past the table's
+// checks; anything else means pages themselves are damaged.
+bool OnlyRowsBroken(std::string_view check) {
+  size_t start = 0;
+  while (start < check.size()) {
+    size_t end = check.find('\n', start);
+    if (end == std::string_view::npos) end = check.size();
+    std::string_view line = check.substr(start, end - start);
+    if (line.rfind("CHECK constraint failed", 0) != 0 && line.rfind("NULL value in", 0) != 0) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+template <class Value>
+void BindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+  if (auto* text = std::get_if<std::string>(&value)) {
+    sqlite3_bind_text64(stmt, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+  } else if (auto* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(stmt, index, *f);
+  } else {
+    sqlite3_bind_int(stmt, index, std::get<int32_t>(value));
+  }
 }
 
 std::string Describe(sqlite3* db, int rc) {
@@ -147,11 +231,34 @@ StoreStatus MoveOrphans(const fs::path& db) {
 
 }  // namespace
 
+// The rows of the table that read as values of ours, and what was not.
+struct KeyValueStore::Rows {
+  std::vector<std::pair<std::string, Value>> kept;
+  std::vector<std::string> dropped;  // each `"KEY" (why)`, escaped for one log line
+  int rc = SQLITE_OK;                // why reading stopped before the end, if it did
+  std::string unread;
+};
+
 // How an attempt to open the file on disk went.
 struct KeyValueStore::Attempt {
   enum Verdict { Ok, Damaged, Failed } verdict = Ok;
-  std::string why;     // Damaged: what is wrong with the file
-  StoreStatus status;  // Failed: for the caller
+  std::string why;              // Damaged: what is wrong with the file
+  StoreStatus status;           // Failed: for the caller
+  bool busy = false;            // Failed because another program holds the file
+  std::optional<Rows> carried;  // Damaged: what could still be read from it
+
+  static Attempt Fail(StoreStatus status) {
+    Attempt a;
+    a.verdict = Failed;
+    a.status = std::move(status);
+    return a;
+  }
+  static Attempt Damage(std::string why) {
+    Attempt a;
+    a.verdict = Damaged;
+    a.why = std::move(why);
+    return a;
+  }
 };
 
 KeyValueStore::~KeyValueStore() {
@@ -225,6 +332,8 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
     [[maybe_unused]] ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
   }
   lockFd_ = fd;
+  saveProblem_.clear();
+  lastFailure_.clear();
   folder_ = dir;
   path_ = dir / kFileName;
 
@@ -241,22 +350,33 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
 
   if (!Exists(path_)) {
     StoreStatus created = MoveOrphans(path_);
-    if (created) created = CreateFresh();
+    if (created) created = BuildFresh(nullptr);
+    if (created) created = PlaceFresh();
     if (!created) {
       ReleaseLock();
       return created;
     }
   }
-  Attempt attempt = OpenExisting();
+  Attempt attempt = TryOpen();
   if (attempt.verdict == Attempt::Damaged) {
-    StoreStatus moved = MoveAside(attempt.why);
-    if (moved) moved = CreateFresh();
-    if (moved) attempt = OpenExisting();
-    if (!moved) attempt = {Attempt::Failed, {}, moved};
+    // The fresh save, with what could be read, is made before the damaged one
+    // moves, so a kill in between never leaves the player with neither.
+    const Attempt damage = std::move(attempt);
+    fs::path target;
+    StoreStatus moved = BuildFresh(damage.carried ? &*damage.carried : nullptr);
+    if (moved) moved = MoveAside(target);
+    if (moved) moved = PlaceFresh();
+    if (moved) {
+      LogError(DamageReport(damage, target));
+      attempt = TryOpen();
+    } else {
+      std::error_code ignored;
+      fs::remove(WithSuffix(path_, ".new"), ignored);
+      attempt = Attempt::Fail(moved);
+    }
     if (attempt.verdict == Attempt::Damaged) {
-      attempt = {Attempt::Failed,
-                 {},
-                 {StoreError::CannotOpen, "A fresh store cannot be read back: " + attempt.why}};
+      attempt = Attempt::Fail(
+          {StoreError::CannotOpen, "A fresh store cannot be read back: " + attempt.why});
     }
   }
   if (attempt.verdict != Attempt::Ok) {
@@ -268,62 +388,82 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
   return {};
 }
 
+void KeyValueStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  busyTimeout_ = std::max(timeout, std::chrono::milliseconds(0));
+  if (db_) sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
+}
+
+// SQLite's busy handler waits inside each statement, but a few steps report
+// busy at once where waiting could deadlock (another connection recovering
+// the log, a lock upgrade), so the whole attempt is tried again until the
+// timeout has passed.
+KeyValueStore::Attempt KeyValueStore::TryOpen() {
+  const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+  for (;;) {
+    Attempt attempt = OpenExisting();
+    if (!attempt.busy || std::chrono::steady_clock::now() >= deadline) return attempt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // Opens path_, checks that it is a whole Aisle save and loads every value.
 KeyValueStore::Attempt KeyValueStore::OpenExisting() {
-  auto failed = [this](int rc, std::string_view what) {
-    Attempt a;
-    if (IsDamage(rc)) {
-      a.verdict = Attempt::Damaged;
-      a.why = Describe(db_, rc);
-    } else {
-      a.verdict = Attempt::Failed;
-      a.status = {StoreError::CannotOpen, fmt::format("Cannot {} the save {}: {}", what,
-                                                      path_.string(), Describe(db_, rc))};
-    }
+  // A damaged save of ours gives up every row that still reads as a value.
+  // With pages damaged, a text running through a broken page can still read:
+  // only well-formed UTF-8 (all the game writes) is taken for a value then.
+  auto damaged = [this](std::string why, bool salvage = true, bool pagesDamaged = true) {
+    Attempt a = Attempt::Damage(std::move(why));
+    if (salvage) Salvage(a, pagesDamaged);
     CloseDatabase();
     return a;
   };
-  auto damaged = [this](std::string why) {
+  auto failed = [this, &damaged](int rc, std::string_view what) {
+    if (IsDamage(rc)) return damaged(Describe(db_, rc));
+    Attempt a;
+    a.verdict = Attempt::Failed;
+    a.busy = IsBusy(rc);
+    a.status = {StoreError::CannotOpen,
+                fmt::format("Cannot {} the save {}: {}", what, path_.string(), Describe(db_, rc))};
     CloseDatabase();
-    return Attempt{Attempt::Damaged, std::move(why), {}};
+    return a;
   };
 
   std::error_code ec;
-  if (fs::file_size(path_, ec) == 0 && !ec) return damaged("the file is empty");
+  if (fs::file_size(path_, ec) == 0 && !ec) return damaged("the file is empty", false);
 
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return failed(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
 
   // Reads every page: random bytes, a cut-off file and broken pages all show here.
   std::string check;
   rc = QueryText(db_, "PRAGMA quick_check;", check);
   if (rc != SQLITE_OK) return failed(rc, "read");
   if (check != "ok") {
+    const bool pagesDamaged = !OnlyRowsBroken(check);
     std::replace(check.begin(), check.end(), '\n', ' ');  // one log line
-    return damaged("the integrity check says: " + check.substr(0, 200));
+    return damaged("the integrity check says: " + check.substr(0, 200), true, pagesDamaged);
   }
 
   int64_t appId = 0, version = 0;
   if ((rc = QueryInt(db_, "PRAGMA application_id;", appId)) != SQLITE_OK) return failed(rc, "read");
   if ((rc = QueryInt(db_, "PRAGMA user_version;", version)) != SQLITE_OK) return failed(rc, "read");
-  if (appId != kApplicationId) return damaged("it is not an Aisle save");
+  if (appId != kApplicationId) return damaged("it is not an Aisle save", false);
   if (version > kSchemaVersion) {
     CloseDatabase();
-    return {Attempt::Failed,
-            {},
-            {StoreError::NewerVersion,
-             fmt::format("The save {} was made by a newer version of Aisle (format {}, this "
-                         "version reads {}); it was left untouched",
-                         path_.string(), version, kSchemaVersion)}};
+    return Attempt::Fail(
+        {StoreError::NewerVersion,
+         fmt::format("The save {} was made by a newer version of Aisle (format {}, this "
+                     "version reads {}); it was left untouched",
+                     path_.string(), version, kSchemaVersion)});
   }
   std::string schema;
-  rc = QueryText(db_, "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('kv');",
-                 schema);
+  rc = QueryText(db_, kTableShape, schema);
   if (rc != SQLITE_OK) return failed(rc, "read");
-  if (version != kSchemaVersion || schema != "key:TEXT,value:") {
-    return damaged("its tables are not those of an Aisle save");
+  if (version != kSchemaVersion || schema != kOurShape) {
+    return damaged("its tables are not those of an Aisle save", false);
   }
 
   // WAL: a commit is one append and one sync, and a kill mid-commit leaves the
@@ -339,28 +479,15 @@ KeyValueStore::Attempt KeyValueStore::OpenExisting() {
   }
 
   // Into a list first: a bad row found halfway leaves memory as it was.
-  std::vector<std::pair<std::string, Value>> loaded;
-  sqlite3_stmt* rows = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &rows, nullptr);
-  if (rc != SQLITE_OK) return failed(rc, "read");
-  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-    std::string key(keyText ? keyText : "", sqlite3_column_bytes(rows, 0));
-    Value value;
-    switch (sqlite3_column_type(rows, 1)) {
-      case SQLITE_TEXT: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-        value = std::string(text ? text : "", sqlite3_column_bytes(rows, 1));
-        break;
-      }
-      case SQLITE_FLOAT: value = static_cast<float>(sqlite3_column_double(rows, 1)); break;
-      case SQLITE_INTEGER: value = static_cast<int32_t>(sqlite3_column_int64(rows, 1)); break;
-      default: sqlite3_finalize(rows); return damaged("a value of an unknown kind under " + key);
-    }
-    loaded.emplace_back(std::move(key), std::move(value));
+  Rows loaded;
+  ReadRows(loaded, false);
+  if (loaded.rc != SQLITE_OK) return failed(loaded.rc, "read");
+  if (!loaded.dropped.empty()) {
+    Attempt a = Attempt::Damage("rows that are not values of the game");
+    a.carried = std::move(loaded);
+    CloseDatabase();
+    return a;
   }
-  sqlite3_finalize(rows);
-  if (rc != SQLITE_DONE) return failed(rc, "read");
 
   if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) !=
           SQLITE_OK ||
@@ -368,18 +495,122 @@ KeyValueStore::Attempt KeyValueStore::OpenExisting() {
           SQLITE_OK) {
     return failed(rc, "prepare");
   }
-  for (auto& [key, value] : loaded) {
+  for (auto& [key, value] : loaded.kept) {
     // A key written before opening keeps that newer value.
     if (entries_.try_emplace(std::move(key), Entry{std::move(value), true, false}).second) {
       ++liveCount_;
     }
   }
+  // Root ignores file modes, so only SQLite knows whether it could open for writing.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    saveProblem_ =
+        fmt::format("The save {} is read-only: nothing of this play can be saved", path_.string());
+    lastFailure_ = saveProblem_;
+    LogError(saveProblem_);
+  }
   return {};
 }
 
-// Built under a temporary name and renamed into place, so that a kill while
-// creating never leaves a half-made save for the next start to call damaged.
-StoreStatus KeyValueStore::CreateFresh() {
+// Every row in turn; one that is not a value the game can have written
+// (broken past the table's checks by another program) is named and skipped.
+void KeyValueStore::ReadRows(Rows& rows, bool pagesDamaged) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const int keyType = sqlite3_column_type(stmt, 0);
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(keyText ? keyText : "", sqlite3_column_bytes(stmt, 0));
+    rc = SQLITE_OK;
+    if (keyType != SQLITE_TEXT) {
+      rows.dropped.push_back(
+          fmt::format("{:?} (a key that is not a text but {})", key, TypeName(keyType)));
+      continue;
+    }
+    if (pagesDamaged && !IsUtf8(key)) {
+      rows.dropped.push_back(fmt::format("{:?} (a key that is not UTF-8)", key));
+      continue;
+    }
+    std::string why;
+    Value value;
+    switch (const int type = sqlite3_column_type(stmt, 1)) {
+      case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        value = std::string(text ? text : "", sqlite3_column_bytes(stmt, 1));
+        if (pagesDamaged && !IsUtf8(std::get<std::string>(value))) why = "a text that is not UTF-8";
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double number = sqlite3_column_double(stmt, 1);
+        if (std::fabs(number) > FLT_MAX && std::isfinite(number)) {
+          why = fmt::format("the number {} does not fit a float", number);
+        } else {
+          value = static_cast<float>(number);
+        }
+        break;
+      }
+      case SQLITE_INTEGER: {
+        const int64_t number = sqlite3_column_int64(stmt, 1);
+        if (number < INT32_MIN || number > INT32_MAX) {
+          why = fmt::format("the integer {} does not fit 32 bits", number);
+        } else {
+          value = static_cast<int32_t>(number);
+        }
+        break;
+      }
+      default: why = TypeName(type); break;
+    }
+    if (why.empty()) {
+      rows.kept.emplace_back(std::move(key), std::move(value));
+    } else {
+      rows.dropped.push_back(fmt::format("{:?} ({})", key, why));
+    }
+  }
+  rows.rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  if (rows.rc != SQLITE_OK) rows.unread = Describe(db_, rows.rc);
+  sqlite3_finalize(stmt);
+}
+
+// Only from a save of ours: another program's tables are not the player's.
+void KeyValueStore::Salvage(Attempt& attempt, bool pagesDamaged) {
+  int64_t appId = 0;
+  std::string schema;
+  if (QueryInt(db_, "PRAGMA application_id;", appId) != SQLITE_OK || appId != kApplicationId) {
+    return;
+  }
+  if (QueryText(db_, kTableShape, schema) != SQLITE_OK || schema != kOurShape) return;
+  attempt.carried.emplace();
+  ReadRows(*attempt.carried, pagesDamaged);
+}
+
+// One line: what is wrong, where the file went, what the fresh store kept
+// and every row it could not.
+std::string KeyValueStore::DamageReport(const Attempt& attempt, const fs::path& target) const {
+  std::string report = fmt::format(
+      "The save {} is damaged ({}). It was moved to {} and a fresh "
+      "store was started",
+      path_.string(), attempt.why, target.string());
+  const Rows* rows = attempt.carried ? &*attempt.carried : nullptr;
+  if (!rows || (rows->kept.empty() && rows->dropped.empty())) return report + ".";
+  report += fmt::format(" with the {} values that could be read", rows->kept.size());
+  if (rows->rc != SQLITE_OK) report += fmt::format("; reading stopped at {}", rows->unread);
+  if (!rows->dropped.empty()) {
+    report += rows->dropped.size() == 1
+                  ? std::string("; 1 row was dropped: ")
+                  : fmt::format("; {} rows were dropped: ", rows->dropped.size());
+    for (size_t i = 0; i < rows->dropped.size() && i < kDroppedNamed; ++i) {
+      report += (i ? ", " : "") + rows->dropped[i];
+    }
+    if (rows->dropped.size() > kDroppedNamed) {
+      report += fmt::format(" and {} more", rows->dropped.size() - kDroppedNamed);
+    }
+  }
+  return report + ".";
+}
+
+// Built under a temporary name (with any values carried over from a damaged
+// save) and renamed into place by PlaceFresh, so that a kill while creating
+// never leaves a half-made save for the next start to call damaged.
+StoreStatus KeyValueStore::BuildFresh(const Rows* carried) {
   const fs::path fresh = WithSuffix(path_, ".new");
   std::error_code ec;
   fs::remove(fresh, ec);  // a leftover of an interrupted creation; it holds no values
@@ -390,20 +621,42 @@ StoreStatus KeyValueStore::CreateFresh() {
       sqlite3_open_v2(fresh.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::string sql = fmt::format(
-      "PRAGMA synchronous = FULL; BEGIN; {} PRAGMA application_id = {}; PRAGMA user_version = {}; "
-      "COMMIT;",
+      "PRAGMA synchronous = FULL; BEGIN; {} PRAGMA application_id = {}; PRAGMA "
+      "user_version = {};",
       kCreateSchema, kApplicationId, kSchemaVersion);
   if (rc == SQLITE_OK) rc = Exec(db, sql.c_str());
+  if (rc == SQLITE_OK && carried && !carried->kept.empty()) {
+    sqlite3_stmt* insert = nullptr;
+    rc = sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < carried->kept.size(); ++i) {
+      const auto& [key, value] = carried->kept[i];
+      sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      BindValue(insert, 2, value);
+      rc = sqlite3_step(insert);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+  }
+  if (rc == SQLITE_OK) rc = Exec(db, "COMMIT;");
   std::string error = rc == SQLITE_OK ? "" : Describe(db, rc);
   sqlite3_close_v2(db);
-  if (rc == SQLITE_OK) {
-    fs::rename(fresh, path_, ec);
-    if (ec) error = ec.message();
-  }
   if (!error.empty()) {
     fs::remove(fresh, ec);
     return {StoreError::CannotOpen,
             fmt::format("Cannot create the save {}: {}", path_.string(), error)};
+  }
+  return {};
+}
+
+StoreStatus KeyValueStore::PlaceFresh() {
+  const fs::path fresh = WithSuffix(path_, ".new");
+  std::error_code ec;
+  fs::rename(fresh, path_, ec);
+  if (ec) {
+    fs::remove(fresh, ec);
+    return {StoreError::CannotOpen,
+            fmt::format("Cannot create the save {}: {}", path_.string(), ec.message())};
   }
   SyncFolder(folder_);
   return {};
@@ -411,9 +664,9 @@ StoreStatus KeyValueStore::CreateFresh() {
 
 // Never deletes: the file and its companions go under a dated name that no
 // other file has.
-StoreStatus KeyValueStore::MoveAside(const std::string& why) {
+StoreStatus KeyValueStore::MoveAside(fs::path& target) {
   const std::string base = path_.string() + ".damaged-" + DateStamp();
-  fs::path target = base;
+  target = base;
   for (int n = 2; Exists(target) || Exists(WithSuffix(target, "-wal")); ++n) {
     target = fmt::format("{}-{}", base, n);
   }
@@ -421,18 +674,14 @@ StoreStatus KeyValueStore::MoveAside(const std::string& why) {
   fs::rename(path_, target, ec);
   if (ec) {
     return {StoreError::CannotOpen,
-            fmt::format("The save {} is damaged ({}) and cannot be moved aside: {}", path_.string(),
-                        why, ec.message())};
+            fmt::format("The save {} is damaged and cannot be moved aside: {}", path_.string(),
+                        ec.message())};
   }
   for (std::string_view suffix : kCompanions) {
     const fs::path companion = WithSuffix(path_, suffix);
     if (Exists(companion)) fs::rename(companion, WithSuffix(target, suffix), ec);
   }
   SyncFolder(folder_);
-  LogError(
-      fmt::format("The save {} is damaged ({}). It was moved to {} and a fresh store was "
-                  "started.",
-                  path_.string(), why, target.string()));
   return {};
 }
 
@@ -586,15 +835,7 @@ StoreStatus KeyValueStore::Flush() {
     const auto& [key, entry] = *pending_[i];
     sqlite3_stmt* stmt = entry.live ? upsert_ : erase_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (entry.live) {
-      if (auto* text = std::get_if<std::string>(&entry.value)) {
-        sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
-      } else if (auto* f = std::get_if<float>(&entry.value)) {
-        sqlite3_bind_double(stmt, 2, *f);
-      } else {
-        sqlite3_bind_int(stmt, 2, std::get<int32_t>(entry.value));
-      }
-    }
+    if (entry.live) BindValue(stmt, 2, entry.value);
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_reset(stmt);
@@ -607,8 +848,16 @@ StoreStatus KeyValueStore::Flush() {
     StoreStatus status{StoreError::WriteFailed,
                        fmt::format("Saving to {} failed: {}; {} changes are kept for the next try",
                                    path_.string(), error, pending_.size())};
-    LogError(status.message);
+    // The auto-flush retries every few seconds: one line per reason, not per try.
+    if (error != lastFailure_) LogError(status.message);
+    lastFailure_ = std::move(error);
+    saveProblem_ = status.message;
     return status;
+  }
+  if (savingFails()) {
+    Log(fmt::format("Saving to {} works again", path_.string()));
+    saveProblem_.clear();
+    lastFailure_.clear();
   }
 
   for (auto* node : pending_) {

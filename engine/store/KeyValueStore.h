@@ -15,6 +15,7 @@
 // open. The app and the runner own the store; KeyValueStoreSystem flushes it
 // on pause, quit and a few seconds after a write.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,6 +78,17 @@ class KeyValueStore {
   // The database file; empty before Open().
   const std::filesystem::path& path() const { return path_; }
 
+  // How long opening and each flush wait for another program that holds the
+  // save (a backup tool, the sqlite3 shell) before giving up.
+  static constexpr std::chrono::milliseconds kDefaultBusyTimeout{3000};
+  void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+  // True from a flush that failed (or a save that opened read-only) until a
+  // flush works again; saveProblem() says why. The game polls it to tell the
+  // player, since what is not saved is lost at exit.
+  bool savingFails() const { return !saveProblem_.empty(); }
+  const std::string& saveProblem() const { return saveProblem_; }
+
   static KeyValueStore* Current();
   void MakeCurrent();
 
@@ -125,9 +137,15 @@ class KeyValueStore {
 
   // Opening, in steps (KeyValueStore.cpp says why each is there).
   struct Attempt;
+  struct Rows;
   Attempt OpenExisting();
-  StoreStatus CreateFresh();
-  StoreStatus MoveAside(const std::string& why);
+  Attempt TryOpen();
+  void ReadRows(Rows& rows, bool pagesDamaged);
+  void Salvage(Attempt& attempt, bool pagesDamaged);
+  StoreStatus BuildFresh(const Rows* carried);
+  StoreStatus PlaceFresh();
+  StoreStatus MoveAside(std::filesystem::path& target);
+  std::string DamageReport(const Attempt& attempt, const std::filesystem::path& target) const;
   void CloseDatabase();
   void ReleaseLock();
 
@@ -143,6 +161,9 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
+  std::chrono::milliseconds busyTimeout_ = kDefaultBusyTimeout;
+  std::string saveProblem_;
+  std::string lastFailure_;  // logged once, not at every retry
 };
 
 }  // namespace engine

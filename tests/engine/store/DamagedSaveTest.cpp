@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <regex>
 
@@ -94,7 +95,13 @@ TEST(DamagedSave, IsMovedAsideLoggedAndAFreshStoreStarts) {
     {
       KeyValueStore store;
       ASSERT_TRUE(store.Open(dir.path()));
-      EXPECT_EQ(store.size(), 0u);
+      // What could still be read is carried over, each value exactly as saved.
+      for (const std::string& key : store.Keys()) {
+        ASSERT_EQ(key.rfind("record", 0), 0u) << key;
+        const int i = std::stoi(key.substr(6));
+        EXPECT_TRUE(store.GetString(key) == std::string(1000, static_cast<char>('a' + i % 26)))
+            << key;
+      }
       store.SetString("ShopLauncher", "done");
     }
 
@@ -115,6 +122,63 @@ TEST(DamagedSave, IsMovedAsideLoggedAndAFreshStoreStarts) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(test::Sql(dir.db(), "PRAGMA integrity_check;"), "ok");
   }
+}
+
+TEST(DamagedSave, EveryRowThatReadsAsAValueIsCarriedIntoTheFreshStore) {
+  TempFolder dir;
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    store.SetFloat("CashValue", 1234.5f);
+    store.SetInt("StoreLevelValue", 7);
+    store.SetString("GamePlayContainers",
+                    "Box/Milk/12/1/(1.00, 0.00, 2.00)/(0.00, 90.00, 0.00)/0/3");
+    store.SetFloat("Infinite", std::numeric_limits<float>::infinity());
+  }
+  // Rows no build of the game writes, put in by hand past the table's checks.
+  ASSERT_EQ(
+      test::Sql(dir.db(),
+                "PRAGMA ignore_check_constraints = 1;"
+                "INSERT INTO kv VALUES ('Blob', x'00ff');"
+                "INSERT INTO kv VALUES ('Wide', 9999999999);"
+                "INSERT INTO kv VALUES ('Huge', 1e300);"
+                "INSERT INTO kv VALUES (x'6b6579', 1);"
+                "INSERT INTO kv VALUES ('Line' || char(10) || 'break' || char(8238), x'01');"),
+      "");
+  const std::string damagedBytes = test::ReadFile(dir.db());
+
+  engine::LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir.path()));
+  EXPECT_EQ(store.GetFloat("CashValue"), 1234.5f);
+  EXPECT_EQ(store.GetInt("StoreLevelValue"), 7);
+  EXPECT_EQ(store.GetString("GamePlayContainers"),
+            "Box/Milk/12/1/(1.00, 0.00, 2.00)/(0.00, 90.00, 0.00)/0/3");
+  EXPECT_EQ(store.GetFloat("Infinite"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"CashValue", "GamePlayContainers", "Infinite",
+                                                    "StoreLevelValue"}));
+  EXPECT_FALSE(store.HasUnflushedChanges());  // already in the fresh file
+
+  // The damaged file is kept as it was.
+  std::vector<std::string> moved = dir.Files("store.db.damaged-");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_TRUE(test::ReadFile(dir.path() / moved[0]) == damagedBytes);
+
+  // One line says what was kept and names every row dropped, escaped.
+  ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+  const std::string& line = log.lines()[0].text;
+  EXPECT_NE(line.find("4 values"), std::string::npos) << line;
+  for (const char* dropped :
+       {"\"Blob\" (a blob)", "\"Wide\" (the integer 9999999999", "\"Huge\" (the number 1e+300",
+        "a key that is not a text", "\"Line\\nbreak\\u202e\""}) {
+    EXPECT_NE(line.find(dropped), std::string::npos) << dropped << " in " << line;
+  }
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+
+  // The fresh save holds them on disk and passes its own checks.
+  ASSERT_TRUE(store.Close());
+  EXPECT_EQ(test::Sql(dir.db(), "PRAGMA integrity_check;"), "ok");
+  EXPECT_EQ(test::Sql(dir.db(), "SELECT count(*) FROM kv;"), "4");
 }
 
 TEST(DamagedSave, TwoInOneSecondKeepTheirOwnNames) {

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -205,8 +206,10 @@ TEST(KeyValueStore, AFailedFlushIsReportedAndKeepsItsChanges) {
   ASSERT_TRUE(store.Open(dir.path()));
   store.SetFloat("CashValue", 250);
   ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.savingFails());
 
-  // Another connection holding the write lock makes the next commit fail.
+  // Another connection holding the write lock past the wait makes the next commit fail.
+  store.SetBusyTimeout(std::chrono::milliseconds(0));
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(dir.db().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -220,15 +223,48 @@ TEST(KeyValueStore, AFailedFlushIsReportedAndKeepsItsChanges) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   }
   EXPECT_TRUE(store.HasUnflushedChanges());
+  // Until a flush works again, the store says why saving fails.
+  EXPECT_TRUE(store.savingFails());
+  EXPECT_NE(store.saveProblem().find("locked"), std::string::npos) << store.saveProblem();
   sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
   ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.savingFails());
+  EXPECT_EQ(store.saveProblem(), "");
   ASSERT_TRUE(store.Close());
   KeyValueStore reopened;
   ASSERT_TRUE(reopened.Open(dir.path()));
   EXPECT_EQ(reopened.GetFloat("CashValue"), 300.0f);
   EXPECT_EQ(reopened.GetString("storeName"), "Corner");
+}
+
+TEST(KeyValueStore, AReadOnlySaveOpensAndSaysAtOnceThatSavingFails) {
+  TempFolder dir;
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    store.SetFloat("CashValue", 250);
+  }
+  if (!test::MakeReadOnly(dir.db())) GTEST_SKIP() << "cannot make a file read-only here";
+  {
+    engine::LogCapture log;
+    KeyValueStore store;
+    engine::StoreStatus status = store.Open(dir.path());
+    ASSERT_TRUE(status) << status.message;
+    EXPECT_EQ(store.GetFloat("CashValue"), 250.0f);
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_NE(store.saveProblem().find("read-only"), std::string::npos) << store.saveProblem();
+    EXPECT_TRUE(log.Contains("read-only"));
+
+    store.SetFloat("CashValue", 300);
+    EXPECT_EQ(store.Flush().error, StoreError::WriteFailed);
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    store.Close();
+  }
+  test::MakeWritable(dir.db());
+  EXPECT_TRUE(dir.Files("store.db.damaged-").empty());
 }
 
 TEST(KeyValueStore, FlushWithoutAnOpenSaveIsAnError) {

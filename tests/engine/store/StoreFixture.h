@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +58,23 @@ inline std::string ReadFile(const fs::path& path) {
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Makes FILE unwritable, for root too (which ignores modes): chmod, and
+// chattr +i where the file system allows it. False when neither holds.
+inline bool MakeReadOnly(const fs::path& file) {
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (geteuid() != 0) return true;
+  const std::string command = "chattr +i '" + file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+inline void MakeWritable(const fs::path& file) {
+  if (geteuid() == 0) {
+    const std::string command = "chattr -i '" + file.string() + "' 2>/dev/null";
+    [[maybe_unused]] int ignored = std::system(command.c_str());
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
 }
 
 // Runs SQL on the file with a connection of its own; returns the rows of the
