@@ -176,6 +176,15 @@ bool App::SetUpWorld() {
   engine::StoreStatus status = store_->Open(dataDir);
   if (!status) {
     std::fprintf(stderr, "aisle: cannot open the save: %s\n", status.message.c_str());
+    // A player who started the game from a menu never sees the terminal.
+    const bool offline = !options_.screenshotPath.empty() || options_.benchFrames > 0;
+    if (!offline) {
+      const std::string text = status.message + "\n\nAisle has to close; nothing was changed.";
+      if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Aisle cannot open your save",
+                                   text.c_str(), nullptr) != 0) {
+        std::fprintf(stderr, "aisle: cannot show a message box: %s\n", SDL_GetError());
+      }
+    }
     return false;
   }
   ownedWorld_ = std::make_unique<engine::World>();

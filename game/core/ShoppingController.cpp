@@ -219,6 +219,15 @@ void ShoppingController::AddLevelProgress(float Progress) {
 void ShoppingController::LateUpdate() {
   IsEmptyShop = TotalItems <= 0;
   ShowCash();
+  WatchSaving();
+}
+
+void ShoppingController::WatchSaving() {
+  const engine::KeyValueStore* store = engine::KeyValueStore::Current();
+  const bool fails = store && store->savingFails();
+  if (fails == savingFailsShown_) return;
+  savingFailsShown_ = fails;
+  SpawnNotification({fails ? SavingFailsNotice : SavingWorksNotice});
 }
 
 void ShoppingController::ShowCash() {

@@ -30,6 +30,10 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
  public:
   // The integer key under which the last record instance handed out is kept.
   static inline const std::string InstanceCounterKey = "PlacedObjectInstance";
+  // Shown once when the save stops taking what is played, and once when it
+  // takes it again.
+  static inline const std::string SavingFailsNotice = "CANNOT SAVE! PROGRESS WILL BE LOST";
+  static inline const std::string SavingWorksNotice = "SAVING WORKS AGAIN";
 
   engine::Ref<ShoppingUI> UIController;
   engine::Ref<ShoppingData> DATAController;
@@ -117,7 +121,9 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
   void ShowNotification(const std::string& text);
   void SpawnLine(const ManagerSpawning& line, int index);
   void ShowCash();
+  void WatchSaving();
 
   float shownCash_ = -1;  // the cash the text shows, so unchanged frames cost no formatting
   bool cashShown_ = false;
+  bool savingFailsShown_ = false;  // the last saving notice was the failure
 };
