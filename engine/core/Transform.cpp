@@ -20,7 +20,32 @@ std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Tr
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  ++poseVersion_;
+  worldDirty_ = inverseDirty_ = true;
   for (Transform* child : children_) child->MarkChanged();
+}
+
+void Transform::InvalidateWorld() {
+  ++poseVersion_;
+  if (worldDirty_) return;
+  worldDirty_ = inverseDirty_ = true;
+  for (Transform* child : children_) child->InvalidateWorld();
+}
+
+void Transform::UpdateWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
+  inverseDirty_ = true;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -38,10 +63,18 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   MarkChanged();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (worldDirty_) UpdateWorld();
+  return world_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  if (worldDirty_) UpdateWorld();
+  if (inverseDirty_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseDirty_ = false;
+  }
+  return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -49,11 +82,13 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (worldDirty_) UpdateWorld();
+  return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (worldDirty_) UpdateWorld();
+  return worldScale_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -61,7 +96,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1));
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1));
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, and its place in the
 // hierarchy. Every game object has exactly one, as its first component.
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -45,7 +46,8 @@ class Transform final : public Component {
   glm::vec3 right() const { return rotation() * kRight; }
   glm::vec3 up() const { return rotation() * kUp; }
 
-  glm::mat4 localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const;
+  const glm::mat4& worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -74,16 +76,30 @@ class Transform final : public Component {
   // Set whenever the pose of this transform or of a parent changes; code
   // clears it once it has reacted.
   bool hasChanged = false;
+  // Counts the changes of the world pose; equal counts mean the same pose.
+  std::uint32_t poseVersion() const { return poseVersion_; }
 
  private:
   friend class World;
   void MarkChanged();
+  // The world pose is derived lazily and kept until this or a parent moves.
+  void InvalidateWorld();
+  void UpdateWorld() const;
 
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint32_t poseVersion_ = 0;
+
+  mutable glm::mat4 world_{1};
+  mutable glm::mat4 worldInverse_{1};
+  mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable glm::vec3 worldScale_{1};
+  // A dirty transform has only dirty children, so invalidation stops early.
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
 };
 
 }  // namespace engine

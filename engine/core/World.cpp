@@ -60,6 +60,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     object->transform_->parent_ = parent;
     parent->children_.push_back(object->transform_);
+    object->transform_->InvalidateWorld();
     object->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   }
   if (!asTemplate) {
@@ -243,6 +244,7 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent,
   if (parent) {
     copy->transform_->parent_ = parent;
     parent->children_.push_back(copy->transform_);
+    copy->transform_->InvalidateWorld();
   }
   // Point handles inside the copied tree at the copy's own parts.
   for (detail::RefBase* ref : refs) {
@@ -253,6 +255,7 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent,
   if (!parent) {
     copy->transform_->localPosition_ = original.transform_->position();
     copy->transform_->localRotation_ = original.transform_->rotation();
+    copy->transform_->InvalidateWorld();
   }
   if (position && rotation) copy->transform_->SetPositionAndRotation(*position, *rotation);
 
@@ -422,6 +425,7 @@ void World::DestroyNow(GameObject& object) {
   if (Transform* parent = object.transform_->parent_) {
     std::erase(parent->children_, object.transform_);
     object.transform_->parent_ = nullptr;
+    object.transform_->InvalidateWorld();
   }
   ReleaseTree(object);
 }

@@ -106,3 +106,34 @@ TEST(Transform, SiblingOrderCanChange) {
   EXPECT_EQ(parent->transform().GetChild(0), &b->transform());
   EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
 }
+
+// World poses are cached; every way a parent can change must reach a
+// grandchild whose pose was already read.
+TEST(Transform, CachedWorldPoseFollowsEveryHierarchyChange) {
+  World world;
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b");
+  b->transform().SetPosition({10, 0, 0});
+  GameObject* mid = world.CreateObject("mid", &a->transform());
+  GameObject* leaf = world.CreateObject("leaf", &mid->transform());
+  leaf->transform().SetLocalPosition({0, 0, 1});
+  ExpectNear(leaf->transform().position(), {0, 0, 1});
+
+  a->transform().SetLocalScale({2, 2, 2});
+  ExpectNear(leaf->transform().position(), {0, 0, 2});
+  ExpectNear(leaf->transform().lossyScale(), {2, 2, 2});
+
+  const std::uint32_t before = leaf->transform().poseVersion();
+  mid->transform().SetParent(&b->transform(), false);
+  EXPECT_NE(leaf->transform().poseVersion(), before);
+  ExpectNear(leaf->transform().position(), {10, 0, 1});
+
+  b->transform().SetEulerAngles({0, 90, 0});
+  ExpectNear(leaf->transform().position(), {11, 0, 0});
+  ExpectNear(leaf->transform().InverseTransformPoint({11, 0, 0}), {0, 0, 0});
+
+  GameObject* copy = world.Instantiate(*mid, &a->transform());
+  engine::Transform* copiedLeaf = copy->transform().Find("leaf");
+  ASSERT_NE(copiedLeaf, nullptr);
+  ExpectNear(copiedLeaf->position(), {0, 0, 2});
+}
