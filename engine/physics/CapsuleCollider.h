@@ -11,6 +11,7 @@ class CapsuleCollider final : public Behaviour<CapsuleCollider, Collider> {
   float radius = 0.5f;
   float height = 2.0f;
   ColliderGeometry geometry() const override;
+  glm::vec3 dimensions() const override { return {radius, height, 0}; }
 };
 
 }  // namespace engine

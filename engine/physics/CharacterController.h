@@ -38,6 +38,7 @@ class CharacterController final : public Behaviour<CharacterController, Collider
 
   // Always upright, whatever the object's rotation.
   ColliderGeometry geometry() const override;
+  glm::vec3 dimensions() const override { return {radius, height, 0}; }
 
  private:
   friend class PhysicsWorld;

@@ -55,6 +55,9 @@ class Collider : public Component {
   glm::vec3 center{0};
 
   virtual ColliderGeometry geometry() const = 0;
+  // The shape's own numbers before placement: a box's size, else (radius,
+  // height, 0). With the transform and `center` they make the geometry.
+  virtual glm::vec3 dimensions() const = 0;
   // World-aligned box around the shape.
   Bounds bounds() const;
   // The point of the shape nearest to `point`; `point` itself when inside.

@@ -9,6 +9,7 @@ class SphereCollider final : public Behaviour<SphereCollider, Collider> {
  public:
   float radius = 0.5f;
   ColliderGeometry geometry() const override;
+  glm::vec3 dimensions() const override { return {radius, 0, 0}; }
 };
 
 }  // namespace engine

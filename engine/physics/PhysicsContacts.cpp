@@ -1,0 +1,195 @@
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
+
+namespace engine {
+
+using namespace physics_impl;
+
+namespace {
+
+Collision Seen(const ColliderProxy& other) {
+  Collision c;
+  c.collider = other.collider;
+  c.rigidbody = other.body ? other.body->rigidbody : nullptr;
+  return c;
+}
+
+glm::vec3 VelocityOf(const ColliderProxy& p) {
+  return p.body && !p.body->kinematic ? p.body->stepVelocity : glm::vec3(0);
+}
+
+// Compares what touches now with the last step and queues the callbacks.
+template <class Found, class Make>
+void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
+          const std::vector<Found>& found, EventKind enter, EventKind stay, EventKind exit,
+          bool withStay, Make make) {
+  std::vector<HeldPair> next;
+  next.reserve(found.size());
+  size_t i = 0;
+  size_t j = 0;
+  while (i < held.size() || j < found.size()) {
+    if (j == found.size() || (i < held.size() && held[i].key < found[j].key)) {
+      const HeldPair& h = held[i++];
+      if (h.a && h.b) events.push_back({exit, h.a, h.b, {}, {}});
+      continue;
+    }
+    const Found& f = found[j++];
+    const bool wasThere = i < held.size() && held[i].key == f.key;
+    if (wasThere) ++i;
+    if (!wasThere || withStay) events.push_back(make(wasThere ? stay : enter, f));
+    next.push_back({f.key, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)});
+  }
+  held = std::move(next);
+}
+
+void DeliverTo(GameObject& target, EventKind kind, Collider& other, const Collision& c) {
+  // By index: a callback may add components.
+  for (size_t i = 0; i < target.components().size(); ++i) {
+    Component* comp = target.components()[i].get();
+    if (!comp->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case EventKind::TriggerEnter: comp->OnTriggerEnter(other); break;
+      case EventKind::TriggerStay: comp->OnTriggerStay(other); break;
+      case EventKind::TriggerExit: comp->OnTriggerExit(other); break;
+      case EventKind::CollisionEnter: comp->OnCollisionEnter(c); break;
+      case EventKind::CollisionExit: comp->OnCollisionExit(c); break;
+    }
+  }
+}
+
+// To the collider's object, and to its body's object when that is another.
+void Deliver(EventKind kind, Collider& self, Collider& other, const Collision& c) {
+  Ref<GameObject> own(&self.gameObject());
+  Rigidbody* rb = self.attachedRigidbody();
+  Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
+  DeliverTo(*own, kind, other, c);
+  if (bodyObject && bodyObject.get() != own.get()) DeliverTo(*bodyObject, kind, other, c);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::FindContacts() {
+  foundContacts.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColliderProxy* p0 = Resolve(m->getBody0(), pt.m_index0);
+      ColliderProxy* p1 = Resolve(m->getBody1(), pt.m_index1);
+      if (!p0 || !p1 || p0 == p1) continue;
+      const bool flip = p1->serial < p0->serial;
+      ColliderProxy* a = flip ? p1 : p0;
+      ColliderProxy* b = flip ? p0 : p1;
+      glm::vec3 normal = Glm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);  // from b to a
+      std::uint64_t key = KeyOf(*a, *b);
+      auto found = std::find_if(foundContacts.begin(), foundContacts.end(),
+                                [&](const Contact& c) { return c.key == key; });
+      if (found == foundContacts.end()) {
+        Contact c;
+        c.key = key;
+        c.a = a;
+        c.b = b;
+        c.point = Glm(pt.getPositionWorldOnB());
+        c.normal = normal;
+        c.distance = pt.getDistance();
+        foundContacts.push_back(c);
+        found = foundContacts.end() - 1;
+      }
+      found->impulse += pt.getAppliedImpulse();
+      found->distance = std::min(found->distance, pt.getDistance());
+    }
+  }
+  std::sort(foundContacts.begin(), foundContacts.end(),
+            [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  // A new contact must touch; one that goes on lasts while Bullet keeps its
+  // points, so a resting body does not flicker in and out.
+  std::erase_if(foundContacts, [&](const Contact& c) {
+    if (c.distance <= kTouchDistance) return false;
+    auto it = std::lower_bound(contactPairs.begin(), contactPairs.end(), c.key,
+                               [](const HeldPair& h, std::uint64_t k) { return h.key < k; });
+    return it == contactPairs.end() || it->key != c.key;
+  });
+}
+
+void PhysicsWorld::Impl::FindTriggers() {
+  foundTriggers.clear();
+  for (ColliderProxy* trigger : colliderList) {
+    if (!trigger->trigger || !trigger->object) continue;
+    const btBroadphaseProxy* handle = trigger->object->getBroadphaseHandle();
+    if (!handle) continue;
+    // The broadphase names the candidates; the exact shapes decide.
+    ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, trigger->object.get(),
+                 [&](ColliderProxy& p) {
+                   if (&p == trigger) return;
+                   if (trigger->body && trigger->body == p.body) return;
+                   if (&p.collider->gameObject() == &trigger->collider->gameObject()) return;
+                   if (!trigger->movesAsBody() && !p.movesAsBody()) return;
+                   if (!ShapesOverlap(trigger->geometry, p.geometry, kTouchDistance)) return;
+                   PairKey k;
+                   k.key = KeyOf(*trigger, p);
+                   k.a = trigger->serial < p.serial ? trigger : &p;
+                   k.b = k.a == trigger ? &p : trigger;
+                   foundTriggers.push_back(k);
+                 });
+  }
+  std::sort(foundTriggers.begin(), foundTriggers.end(),
+            [](const PairKey& x, const PairKey& y) { return x.key < y.key; });
+  foundTriggers.erase(
+      std::unique(foundTriggers.begin(), foundTriggers.end(),
+                  [](const PairKey& x, const PairKey& y) { return x.key == y.key; }),
+      foundTriggers.end());
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+  for (PhysicsEvent& e : events) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    if (e.forA.collider == nullptr) e.forA.collider = b;
+    if (e.forB.collider == nullptr) e.forB.collider = a;
+    if (!e.forA.rigidbody) e.forA.rigidbody = b->attachedRigidbody();
+    if (!e.forB.rigidbody) e.forB.rigidbody = a->attachedRigidbody();
+    Deliver(e.kind, *a, *b, e.forA);
+    if (!e.a || !e.b) continue;
+    Deliver(e.kind, *b, *a, e.forB);
+  }
+  events.clear();
+}
+
+void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
+  gravity = g;
+  Sync(true);
+  for (BodyProxy* b : bodyList) b->stepVelocity = Glm(b->body->getLinearVelocity());
+  dynamics.stepSimulation(dt, 0);
+  WriteBack();
+  FindTriggers();
+  FindContacts();
+  Diff(events, triggerPairs, foundTriggers, EventKind::TriggerEnter, EventKind::TriggerStay,
+       EventKind::TriggerExit, true, [](EventKind kind, const PairKey& k) {
+         return PhysicsEvent{
+             kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}};
+       });
+  Diff(events, contactPairs, foundContacts, EventKind::CollisionEnter, EventKind::CollisionEnter,
+       EventKind::CollisionExit, false, [](EventKind kind, const Contact& k) {
+         Collision forA = Seen(*k.b);
+         Collision forB = Seen(*k.a);
+         forA.point = forB.point = k.point;
+         forA.normal = k.normal;
+         forB.normal = -k.normal;
+         forA.impulse = k.normal * k.impulse;
+         forB.impulse = -k.normal * k.impulse;
+         forA.relativeVelocity = VelocityOf(*k.b) - VelocityOf(*k.a);
+         forB.relativeVelocity = -forA.relativeVelocity;
+         return PhysicsEvent{kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), forA,
+                             forB};
+       });
+  Dispatch();
+}
+
+}  // namespace engine

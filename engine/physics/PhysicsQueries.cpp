@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <glm/mat3x3.hpp>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/ShapeOverlap.h"
+
+namespace engine {
+
+using namespace physics_impl;
+
+namespace {
+
+struct ShapeHit {
+  float t;
+  glm::vec3 normal;
+};
+
+std::optional<ShapeHit> RaySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c,
+                                  float r) {
+  glm::vec3 oc = o - c;
+  float b = glm::dot(oc, d);
+  float h = b * b - (glm::dot(oc, oc) - r * r);
+  if (h < 0) return std::nullopt;
+  float t = -b - std::sqrt(h);
+  if (t < 0) return std::nullopt;
+  return ShapeHit{t, glm::normalize(o + d * t - c)};
+}
+
+// Where a ray from outside first meets the shape (d is a unit vector).
+std::optional<ShapeHit> RayShape(const ColliderGeometry& g, const glm::vec3& o,
+                                 const glm::vec3& d) {
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: {
+      glm::quat inv = glm::inverse(g.rotation);
+      glm::vec3 lo = inv * (o - g.center);
+      glm::vec3 ld = inv * d;
+      float tNear = -1e30f, tFar = 1e30f;
+      int axis = -1;
+      float sign = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(ld[i]) < 1e-9f) {
+          if (std::abs(lo[i]) > g.halfExtents[i]) return std::nullopt;
+          continue;
+        }
+        float t1 = (-g.halfExtents[i] - lo[i]) / ld[i];
+        float t2 = (g.halfExtents[i] - lo[i]) / ld[i];
+        float s = -1;
+        if (t1 > t2) {
+          std::swap(t1, t2);
+          s = 1;
+        }
+        if (t1 > tNear) {
+          tNear = t1;
+          axis = i;
+          sign = s;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return std::nullopt;
+      }
+      if (axis < 0 || tNear < 0) return std::nullopt;
+      glm::vec3 n(0);
+      n[axis] = sign;
+      return ShapeHit{tNear, g.rotation * n};
+    }
+    case ColliderGeometry::Kind::Sphere: return RaySphere(o, d, g.center, g.radius);
+    case ColliderGeometry::Kind::Capsule: {
+      glm::vec3 axis = g.rotation * glm::vec3(0, g.halfHeight, 0);
+      glm::vec3 pa = g.center - axis, pb = g.center + axis;
+      std::optional<ShapeHit> best = RaySphere(o, d, pa, g.radius);
+      if (auto top = RaySphere(o, d, pb, g.radius); top && (!best || top->t < best->t)) best = top;
+      glm::vec3 ba = pb - pa, oa = o - pa;
+      float baba = glm::dot(ba, ba), bard = glm::dot(ba, d), baoa = glm::dot(ba, oa);
+      float a = baba - bard * bard;
+      if (baba > 1e-12f && a > 1e-9f) {
+        float bb = baba * glm::dot(d, oa) - baoa * bard;
+        float c = baba * glm::dot(oa, oa) - baoa * baoa - g.radius * g.radius * baba;
+        float h = bb * bb - a * c;
+        if (h >= 0) {
+          float t = (-bb - std::sqrt(h)) / a;
+          float y = baoa + t * bard;
+          if (t >= 0 && y > 0 && y < baba && (!best || t < best->t)) {
+            glm::vec3 p = o + d * t;
+            best = ShapeHit{t, glm::normalize(p - (pa + ba * (y / baba)))};
+          }
+        }
+      }
+      return best;
+    }
+  }
+  return std::nullopt;
+}
+
+// Walks the broadphase along the ray and intersects the shapes exactly:
+// much cheaper than Bullet's general convex casts for boxes and capsules.
+struct RayProbe : btBroadphaseRayCallback {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0};
+  float reach = 0;
+  LayerMask mask = kAllLayers;
+  const ColliderProxy* best = nullptr;
+  ShapeHit hit{0, glm::vec3(0)};
+
+  void Consider(const ColliderProxy& p) {
+    if (p.trigger || !InLayerMask(mask, p.collider->gameObject().layer())) return;
+    const ColliderGeometry& g = p.geometry;
+    std::optional<ShapeHit> h = RayShape(g, origin, direction);
+    if (!h || h->t > reach || (best && h->t >= hit.t)) return;
+    // A ray that starts inside a collider does not see it.
+    if (h->t <= 0 && p.collider->Contains(origin)) return;
+    best = &p;
+    hit = *h;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == kTagCollider) {
+      Consider(*static_cast<const ColliderProxy*>(obj->getUserPointer()));
+    } else if (obj->getUserIndex() == kTagBody) {
+      for (const ColliderProxy* m : static_cast<const BodyProxy*>(obj->getUserPointer())->members) {
+        Consider(*m);
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                 float maxDistance, LayerMask layerMask) {
+  RaycastHit hit;
+  float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance > 0)) return hit;
+  maxDistance = std::min(maxDistance, kMaxRayDistance);
+  glm::vec3 dir = direction / len;
+  glm::vec3 to = origin + dir * maxDistance;
+  impl_->SyncFresh();
+  RayProbe probe;
+  probe.origin = origin;
+  probe.direction = dir;
+  probe.reach = maxDistance;
+  probe.mask = layerMask;
+  for (int i = 0; i < 3; ++i) {
+    probe.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
+    probe.m_signs[i] = probe.m_rayDirectionInverse[i] < 0;
+  }
+  probe.m_lambda_max = maxDistance;
+  impl_->broadphase.rayTest(Bt(origin), Bt(to), probe);
+  if (!probe.best) return hit;
+  hit.distance = probe.hit.t;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = probe.hit.normal;
+  hit.collider = probe.best->collider;
+  return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center,
+                                                const glm::vec3& halfExtents,
+                                                const glm::quat& rotation, LayerMask layerMask) {
+  impl_->SyncFresh();
+  ColliderGeometry query;
+  query.kind = ColliderGeometry::Kind::Box;
+  query.center = center;
+  query.rotation = glm::normalize(rotation);
+  query.halfExtents = glm::max(glm::abs(halfExtents), glm::vec3(kMinExtent));
+  // The world-aligned box around the turned one, for the broadphase.
+  const glm::mat3 axes = glm::mat3_cast(query.rotation);
+  glm::vec3 reach(kTouchDistance);
+  for (int i = 0; i < 3; ++i) reach += glm::abs(axes[i]) * query.halfExtents[i];
+  std::vector<const ColliderProxy*> found;
+  ForEachInBox(impl_->broadphase, Bt(center - reach), Bt(center + reach), nullptr,
+               [&](const ColliderProxy& p) {
+                 if (!InLayerMask(layerMask, p.collider->gameObject().layer())) return;
+                 if (ShapesOverlap(query, p.geometry, kTouchDistance)) found.push_back(&p);
+               });
+  std::sort(found.begin(), found.end(),
+            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<Collider*> out;
+  out.reserve(found.size());
+  for (const ColliderProxy* p : found) out.push_back(p->collider);
+  return out;
+}
+
+}  // namespace engine

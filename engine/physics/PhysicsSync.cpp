@@ -1,0 +1,172 @@
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_impl;
+
+namespace {
+
+bool SameDimensions(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.halfHeight == b.halfHeight;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
+  const Collider& c = *p.collider;
+  p.seenPose = c.transform().poseVersion();
+  p.seenCenter = c.center;
+  p.seenShape = c.dimensions();
+  p.geometry = c.geometry();
+}
+
+void PhysicsWorld::Impl::SyncFresh() {
+  for (const Collider* c : fresh) {
+    if (ColliderProxy* p = Find(*c)) SyncCollider(*p);
+  }
+  fresh.clear();
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
+  Rigidbody& rb = *b.rigidbody;
+  if (rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-4f) != b.mass ||
+      rb.freezeRotation != b.freezeRotation) {
+    RebuildBody(b);
+  }
+  btRigidBody& body = *b.body;
+  Transform& t = rb.transform();
+  Pose now = PoseOf(t);
+  if (step && (rb.movePositionSet_ || rb.moveRotationSet_)) {
+    Pose target{rb.movePositionSet_ ? rb.movePosition_ : now.position,
+                rb.moveRotationSet_ ? rb.moveRotation_ : now.rotation};
+    rb.movePositionSet_ = rb.moveRotationSet_ = false;
+    t.SetPositionAndRotation(target.position, target.rotation);
+    b.pose = target;
+    // Kinematic bodies sweep there, pushing what is in the way.
+    body.setWorldTransform(ToBullet(b, target));
+    if (!b.kinematic) body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.activate(true);
+  } else if (!Near(now.position, b.pose.position) || !Near(now.rotation, b.pose.rotation)) {
+    // Placed by code: a teleport.
+    b.pose = now;
+    body.setWorldTransform(ToBullet(b, now));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.activate(true);
+  }
+  if (b.kinematic) {
+    rb.velocitySet_ = rb.wakeUp_ = false;
+    rb.force_ = rb.impulse_ = glm::vec3(0);
+    return;
+  }
+  if (rb.velocitySet_) {
+    body.setLinearVelocity(Bt(rb.velocity_));
+    body.setAngularVelocity(Bt(rb.angularVelocity_));
+    body.activate(true);
+    rb.velocitySet_ = false;
+  }
+  if (rb.wakeUp_) {
+    body.activate(true);
+    rb.wakeUp_ = false;
+  }
+  if (!step) return;
+  body.setDamping(std::clamp(rb.drag * 0.02f, 0.0f, 1.0f),
+                  std::clamp(rb.angularDrag * 0.02f, 0.0f, 1.0f));
+  body.setGravity(rb.useGravity ? Bt(gravity) : btVector3(0, 0, 0));
+  if (rb.force_ != glm::vec3(0)) body.applyCentralForce(Bt(rb.force_));
+  if (rb.impulse_ != glm::vec3(0)) body.applyCentralImpulse(Bt(rb.impulse_));
+  rb.force_ = rb.impulse_ = glm::vec3(0);
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
+  Collider& c = *p.collider;
+  const bool trigger = !p.mover && c.isTrigger;
+  const Transform& t = c.transform();
+  const Transform* parent = t.parent();
+  if (trigger != p.trigger || parent != p.parent) {
+    Detach(p);
+    p.trigger = trigger;
+    p.parent = parent;
+    Capture(p);
+    p.shape = MakeShape(p.geometry);
+    Attach(p);
+    return;
+  }
+  // Most colliders stand still: nothing they are made from has changed.
+  if (t.poseVersion() == p.seenPose && c.center == p.seenCenter && c.dimensions() == p.seenShape) {
+    return;
+  }
+  const ColliderGeometry before = p.geometry;
+  Capture(p);
+  const ColliderGeometry& g = p.geometry;
+  if (g == before) return;
+  const bool reshaped = !SameDimensions(g, before);
+  if (p.object) {
+    if (reshaped) {
+      // Bullet caches per-shape data in pairs; a new object is the clean way.
+      RemoveOwnObject(p);
+      p.shape = MakeShape(g);
+      AddOwnObject(p);
+    } else {
+      p.object->setWorldTransform(Bt(g.center, g.rotation));
+      dynamics.updateSingleAabb(p.object.get());
+    }
+    return;
+  }
+  if (!p.body) return;
+  Pose rel = Relative(PoseOf(p.body->rigidbody->transform()), PoseOf(g));
+  std::unique_ptr<btCollisionShape> old;
+  if (reshaped) {
+    old = std::move(p.shape);  // the body uses it until it is rebuilt
+    p.shape = MakeShape(g);
+  }
+  if (reshaped || !Near(rel.position, p.relative.position) ||
+      !Near(rel.rotation, p.relative.rotation)) {
+    RebuildBody(*p.body);
+  }
+}
+
+void PhysicsWorld::Impl::Sync(bool step) {
+  fresh.clear();
+  // Trees grown one insert at a time answer queries slowly; rebuild them
+  // after a batch of new objects (a scene load, a restore).
+  if (addedSinceOptimize > 64) {
+    broadphase.optimize();
+    addedSinceOptimize = 0;
+  }
+  for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);
+  for (size_t i = 0; i < colliderList.size(); ++i) SyncCollider(*colliderList[i]);
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (BodyProxy* b : bodyList) {
+    Rigidbody& rb = *b->rigidbody;
+    const btRigidBody& body = *b->body;
+    if (b->kinematic) {
+      rb.velocity_ = Glm(body.getLinearVelocity());
+      rb.sleeping_ = false;
+      continue;
+    }
+    rb.velocity_ = Glm(body.getLinearVelocity());
+    rb.angularVelocity_ = Glm(body.getAngularVelocity());
+    rb.sleeping_ = !body.isActive();
+    const btTransform& w = body.getWorldTransform();
+    Pose pose = FromBullet(*b, w);
+    if (Near(pose.position, b->pose.position) && Near(pose.rotation, b->pose.rotation)) continue;
+    b->pose = pose;
+    rb.transform().SetPositionAndRotation(pose.position, pose.rotation);
+    for (ColliderProxy* m : b->members) Capture(*m);
+    for (ColliderProxy* trig : b->triggers) {
+      Capture(*trig);
+      trig->object->setWorldTransform(Bt(trig->geometry.center, trig->geometry.rotation));
+      dynamics.updateSingleAabb(trig->object.get());
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,280 @@
+#pragma once
+// Inside PhysicsWorld: the Bullet side of every collider and body. Private to
+// engine/physics; the work is split by concern:
+//   PhysicsProxies.cpp   registering, placing and rebuilding proxies
+//   PhysicsSync.cpp      following the transforms, writing simulated poses back
+//   PhysicsContacts.cpp  the step: triggers, contacts and their callbacks
+//   CharacterMover.cpp   sweeping and sliding a character controller
+//   PhysicsQueries.cpp   raycasts and overlap boxes
+//   ShapeOverlap.cpp     exact overlap tests of boxes, spheres and capsules
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Transform;
+
+namespace physics_impl {
+
+inline btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline btTransform Bt(const glm::vec3& p, const glm::quat& q) { return btTransform(Bt(q), Bt(p)); }
+inline glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat Glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// What a Bullet object's user pointer is.
+enum Tag : int { kTagCollider = 1, kTagBody = 2, kTagQuery = 3 };
+
+// Broadphase groups: only pairs that can make contacts ever meet there.
+// Triggers pair with nothing; their overlaps are queried each step.
+inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+inline constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+inline constexpr int kGroupMover = btBroadphaseProxy::CharacterFilter;
+
+inline constexpr float kMinExtent = 0.001f;
+inline constexpr float kBoxMargin = 0.04f;
+// Contact points closer than this count as touching (Bullet keeps points a
+// little apart too, up to its breaking threshold).
+inline constexpr float kTouchDistance = 0.001f;
+inline constexpr float kPoseTolerance = 1e-5f;
+inline constexpr float kTurnTolerance = 1e-6f;
+
+inline bool Near(const glm::vec3& a, const glm::vec3& b) {
+  glm::vec3 d = glm::abs(a - b);
+  return d.x <= kPoseTolerance && d.y <= kPoseTolerance && d.z <= kPoseTolerance;
+}
+inline bool Near(const glm::quat& a, const glm::quat& b) {
+  return std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= kTurnTolerance;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g);
+
+struct Pose {
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+};
+
+inline Pose Relative(const Pose& parent, const Pose& child) {
+  glm::quat inv = glm::inverse(parent.rotation);
+  return {inv * (child.position - parent.position), glm::normalize(inv * child.rotation)};
+}
+
+inline Pose Compose(const Pose& parent, const Pose& local) {
+  return {parent.position + parent.rotation * local.position,
+          glm::normalize(parent.rotation * local.rotation)};
+}
+
+struct BodyProxy;
+
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  CharacterController* mover = nullptr;
+  std::uint32_t serial = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // own object; none while part of a body's shape
+  BodyProxy* body = nullptr;                  // solid: a child of its shape; trigger: moves with it
+  ColliderGeometry geometry;                  // as last given to Bullet
+  Pose relative;                              // members: pose in the body's frame
+  const Transform* parent = nullptr;
+  bool trigger = false;
+  // What `geometry` was made from: while none of it changes, neither does
+  // the geometry, and syncing can skip the collider.
+  std::uint32_t seenPose = 0;
+  glm::vec3 seenCenter{0};
+  glm::vec3 seenShape{0};
+
+  bool movesAsBody() const { return body != nullptr || mover != nullptr; }
+};
+
+struct BodyProxy {
+  Rigidbody* rigidbody = nullptr;
+  std::uint32_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderProxy*> members;
+  std::vector<ColliderProxy*> triggers;
+  Pose pose;    // the object's, as last given to or taken from Bullet
+  Pose offset;  // Bullet's body frame in the object's frame
+  glm::vec3 stepVelocity{0};
+  float mass = 1;
+  bool kinematic = false;
+  bool freezeRotation = false;
+  bool inWorld = false;
+};
+
+struct PairKey {
+  std::uint64_t key = 0;
+  ColliderProxy* a = nullptr;  // the lower serial
+  ColliderProxy* b = nullptr;
+};
+
+struct Contact : PairKey {
+  glm::vec3 point{0};
+  glm::vec3 normal{0};  // from b towards a
+  float impulse = 0;
+  float distance = 0;  // the closest point's
+};
+
+struct HeldPair {
+  std::uint64_t key = 0;
+  Ref<Collider> a;
+  Ref<Collider> b;
+};
+
+enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+
+struct PhysicsEvent {
+  EventKind kind;
+  Ref<Collider> a;
+  Ref<Collider> b;
+  Collision forA;
+  Collision forB;
+};
+
+// The collider behind a Bullet object (a child of a body's shape by index).
+ColliderProxy* Resolve(const btCollisionObject* obj, int childIndex);
+
+inline std::uint64_t KeyOf(const ColliderProxy& x, const ColliderProxy& y) {
+  std::uint64_t lo = std::min(x.serial, y.serial);
+  std::uint64_t hi = std::max(x.serial, y.serial);
+  return (lo << 32) | hi;
+}
+
+// Calls `visit` for every registered collider whose broadphase box meets
+// [min, max], body members one by one; `skip` is left out.
+template <class Visit>
+void ForEachInBox(btBroadphaseInterface& broadphase, const btVector3& min, const btVector3& max,
+                  const btCollisionObject* skip, Visit visit);
+
+}  // namespace physics_impl
+
+struct PhysicsWorld::Impl {
+  using ColliderProxy = physics_impl::ColliderProxy;
+  using BodyProxy = physics_impl::BodyProxy;
+  using Pose = physics_impl::Pose;
+
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics;
+
+  std::unordered_map<const Collider*, std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<ColliderProxy*> colliderList;  // registration order, for determinism
+  std::unordered_map<const Rigidbody*, std::unique_ptr<BodyProxy>> bodies;
+  std::vector<BodyProxy*> bodyList;
+  std::vector<const Collider*> fresh;  // registered since the last sync
+  std::uint32_t nextSerial = 1;
+  int addedSinceOptimize = 0;
+  glm::vec3 gravity{0};
+
+  std::vector<physics_impl::HeldPair> triggerPairs;  // sorted by key
+  std::vector<physics_impl::HeldPair> contactPairs;  // sorted by key
+  std::vector<physics_impl::PairKey> foundTriggers;  // scratch
+  std::vector<physics_impl::Contact> foundContacts;  // scratch
+  std::vector<physics_impl::PhysicsEvent> events;    // scratch
+
+  // ---- proxies (PhysicsProxies.cpp) ----
+  ColliderProxy* Find(const Collider& c) const {
+    auto it = colliders.find(&c);
+    return it == colliders.end() ? nullptr : it->second.get();
+  }
+  BodyProxy* Find(const Rigidbody& rb) const {
+    auto it = bodies.find(&rb);
+    return it == bodies.end() ? nullptr : it->second.get();
+  }
+  // The nearest registered body on the collider's object or a parent.
+  BodyProxy* BodyFor(const Collider& c) const;
+  static Pose PoseOf(const ColliderGeometry& g) { return {g.center, g.rotation}; }
+  static Pose PoseOf(const Transform& t);
+  static btTransform ToBullet(const BodyProxy& b, const Pose& objectPose);
+  static Pose FromBullet(const BodyProxy& b, const btTransform& w);
+
+  void AddOwnObject(ColliderProxy& p);
+  void RemoveOwnObject(ColliderProxy& p);
+  // Gives the collider its place: in a body's shape, or an object of its own.
+  void Attach(ColliderProxy& p);
+  void Detach(ColliderProxy& p);
+  void Reattach(ColliderProxy& p);
+  // Makes the body's Bullet shape and mass from its members again.
+  void RebuildBody(BodyProxy& b);
+  void RegisterCollider(Collider& c);
+  void UnregisterCollider(const Collider& c);
+  void RegisterBody(Rigidbody& rb);
+  void UnregisterBody(const Rigidbody& rb);
+
+  // ---- following the transforms (PhysicsSync.cpp) ----
+  // Takes the collider's geometry now and remembers what it was made from.
+  static void Capture(ColliderProxy& p);
+  // Code usually sets a new collider's size right after adding it; queries
+  // look at new colliders again before they run.
+  void SyncFresh();
+  void SyncBody(BodyProxy& b, bool step);
+  void SyncCollider(ColliderProxy& p);
+  void Sync(bool step);
+  // After a step: simulated bodies move their transforms.
+  void WriteBack();
+
+  // ---- the step and its callbacks (PhysicsContacts.cpp) ----
+  void FindContacts();
+  void FindTriggers();
+  void Dispatch();
+  void Step(float dt, const glm::vec3& g);
+
+  // ---- the character mover (CharacterMover.cpp) ----
+  int MoveController(CharacterController& cc, const glm::vec3& displacement);
+};
+
+// ------------------------------------------------------------------ inline
+
+namespace physics_impl {
+
+template <class Visit>
+struct BoxVisitor final : btBroadphaseAabbCallback {
+  const btCollisionObject* skip = nullptr;
+  Visit* visit = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == skip) return true;
+    if (obj->getUserIndex() == kTagCollider) {
+      (*visit)(*static_cast<ColliderProxy*>(obj->getUserPointer()));
+    } else if (obj->getUserIndex() == kTagBody) {
+      for (ColliderProxy* m : static_cast<const BodyProxy*>(obj->getUserPointer())->members) {
+        (*visit)(*m);
+      }
+    }
+    return true;
+  }
+};
+
+template <class Visit>
+void ForEachInBox(btBroadphaseInterface& broadphase, const btVector3& min, const btVector3& max,
+                  const btCollisionObject* skip, Visit visit) {
+  BoxVisitor<Visit> visitor;
+  visitor.skip = skip;
+  visitor.visit = &visit;
+  broadphase.aabbTest(min, max, visitor);
+}
+
+}  // namespace physics_impl
+
+}  // namespace engine
