@@ -187,6 +187,7 @@ struct StoreLayout {
   std::vector<NamedRect> floors;
   std::vector<WallSegment> walls;
   std::vector<Sign> signs;
+  Volume facadeBand;  // the store-colour band above the front windows
   std::map<std::string, DoorStyle> doors;
 
   glm::vec3 sunRotation{50, -30, 0};
@@ -209,6 +210,7 @@ struct StoreLayout {
     Volume cashierTrigger, scanTrigger;
     Pose queueAnchor;
     glm::vec3 targetOutCash{0}, lookPointCash{0};
+    std::vector<glm::vec3> halos;  // the glows the halo sequencer lights in turn
   } checkout;
 
   struct EmployeeCashier {
@@ -235,6 +237,7 @@ struct StoreLayout {
     std::vector<glm::vec3> spawnPoints, waypoints;
     glm::vec3 lookAtIdle{0};
     Volume basketPick;
+    Volume basketStack;  // the baskets by the door
     std::vector<std::vector<glm::vec3>> carRoutes;
     std::vector<CarSpec> cars;
     std::vector<glm::vec2> trees;
@@ -243,14 +246,17 @@ struct StoreLayout {
   struct Player {
     std::string name = "Player";
     glm::vec3 at{0};
-    float yaw = 0, radius = 0.35f, height = 1.8f, eyeHeight = 1.62f;
+    float yaw = 0, radius = 0.35f, height = 1.8f, stepOffset = 0.3f, eyeHeight = 1.62f;
+    float fieldOfView = 60, nearClip = 0.05f;
     glm::vec3 holder{0};
+    Pose eraser;  // the eraser tool in the camera's space
   } player;
 
   struct Cutscene {
     glm::vec3 from{0}, to{0}, lookAt{0};
     float seconds = 5;
   } cutscene;
+  Cutscene doorCutscene;  // the look at the front door after the first box is binned
 
   // The named colour of the palette (every name the builders use is checked on load).
   glm::vec4 Color(std::string_view name) const;

@@ -4,15 +4,17 @@
 // screen, "MainShopScene"). The windowed front end and the headless runner
 // both start here.
 
+#include "game/core/SceneNames.h"
+
 namespace engine {
 class World;
 }
 
 namespace aisle {
 
-inline constexpr const char* kFirstScene = "ShopLoad";
-inline constexpr const char* kLoadingScene = "LoadingScreen";
-inline constexpr const char* kStoreScene = "MainShopScene";
+using ShoppingScripts::SceneNames::kFirstScene;
+using ShoppingScripts::SceneNames::kLoadingScene;
+using ShoppingScripts::SceneNames::kStoreScene;
 
 void InstallGame(engine::World& world);
 

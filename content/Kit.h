@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/SceneNames.h"
 
 namespace engine {
 class BoxCollider;
@@ -21,6 +22,9 @@ class World;
 }  // namespace engine
 
 namespace aisle::content {
+
+// The names the builders and the attach steps share.
+namespace names = ShoppingScripts::SceneNames;
 
 // Layers the scenes use (the game's code relies on 6, 11, 12, 15 and 21).
 inline constexpr int kLayerDefault = 0;

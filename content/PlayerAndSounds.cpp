@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/Kit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +29,6 @@ namespace {
 
 using SourceList = std::vector<engine::Ref<engine::AudioSource>>;
 
-constexpr int kDoorLayer = 15;  // doors and the computer
 constexpr float kCueLength = 0.6f;
 
 // A clip the scene registered, or a new one; the front end makes its sound
@@ -85,10 +85,11 @@ engine::Transform* Descendant(const engine::Transform& root, std::string_view na
 }
 
 bool StartsWithDoor(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string head = name.substr(0, 4);
+  const std::string_view prefix = names::kDoorPrefix;
+  if (name.size() < prefix.size()) return false;
+  std::string head = name.substr(0, prefix.size());
   for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head == "door";
+  return head == prefix;
 }
 
 void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingController* hub) {
@@ -100,8 +101,8 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
     }
   }
   if (!player._ShoppingController && hub) player._ShoppingController = hub;
-  if (!player.HolderBox) player.HolderBox = Descendant(body.transform(), "HolderBox");
-  if (!player.Eraser) player.Eraser = Descendant(body.transform(), "Eraser");
+  if (!player.HolderBox) player.HolderBox = Descendant(body.transform(), names::kHolderBox);
+  if (!player.Eraser) player.Eraser = Descendant(body.transform(), names::kEraser);
 
   if (!body.GetComponent<PlayerFootsteps>()) {
     auto* steps = body.AddComponent<PlayerFootsteps>();
@@ -117,7 +118,7 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
 
 void AttachDoors(engine::World& world) {
   for (engine::GameObject* object : world.objects()) {
-    if (!object || object->layer() != kDoorLayer) continue;
+    if (!object || object->layer() != kLayerInteract) continue;
     if (StartsWithDoor(object->name()) && !object->GetComponent<Door>()) {
       object->AddComponent<Door>();
     }
@@ -126,24 +127,25 @@ void AttachDoors(engine::World& world) {
 
 void AttachSounds(engine::World& world, ShoppingController& hub) {
   engine::GameObject* host = nullptr;
-  for (engine::GameObject* object : world.FindAll("AudioManager", true)) {
+  for (engine::GameObject* object : world.FindAll(names::kAudioManager, true)) {
     host = object;
     break;
   }
-  if (!host) host = world.CreateObject("AudioManager");
+  if (!host) host = world.CreateObject(names::kAudioManager);
 
   // One click source for both: the cue manager plays it and ShopAudio keeps
   // it at the stored sound volume, so a press sounds once and the settings
   // slider sets how loud.
-  engine::AudioSource* click = SourceNamed(world, *host, "ClickSound", "click");
+  engine::AudioSource* click = SourceNamed(world, *host, names::kClickSound, "click");
   if (!host->GetComponent<ShoppingAudioManager>()) {
     auto* cues = host->AddComponent<ShoppingAudioManager>();
     cues->ClickSound = click;
-    cues->SoundCash = GroupNamed(world, *host, "SoundCash", {"cash_register", "cash_register_2"});
-    cues->SoundEarn = GroupNamed(world, *host, "SoundEarn", {"earn", "earn_2"});
+    cues->SoundCash =
+        GroupNamed(world, *host, names::kSoundCash, {"cash_register", "cash_register_2"});
+    cues->SoundEarn = GroupNamed(world, *host, names::kSoundEarn, {"earn", "earn_2"});
     cues->SoundItemPut =
-        GroupNamed(world, *host, "SoundItemPut", {"item_put", "item_put_2", "item_put_3"});
-    cues->SoundBigBox = GroupNamed(world, *host, "SoundBigBox", {"big_box", "big_box_2"});
+        GroupNamed(world, *host, names::kSoundItemPut, {"item_put", "item_put_2", "item_put_3"});
+    cues->SoundBigBox = GroupNamed(world, *host, names::kSoundBigBox, {"big_box", "big_box_2"});
   }
   if (!host->GetComponent<ShopAudio>()) {
     auto* shopAudio = host->AddComponent<ShopAudio>();
@@ -174,7 +176,8 @@ void AttachPlayerAndSounds(engine::World& world) {
       hub->UIController ? hub->UIController->PanelSettings.get() : nullptr;
   if (!settings) return;
   for (engine::Slider* slider : settings->GetComponentsInChildren<engine::Slider>(true)) {
-    if (slider->gameObject().name() == kSoundSlider && !slider->GetComponent<SoundVolumeSlider>()) {
+    if (slider->gameObject().name() == names::kSoundSlider &&
+        !slider->GetComponent<SoundVolumeSlider>()) {
       slider->gameObject().AddComponent<SoundVolumeSlider>();
     }
   }

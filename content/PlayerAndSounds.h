@@ -10,9 +10,6 @@ class World;
 
 namespace aisle::content {
 
-// The slider of the settings panel that sets the sound volume.
-inline constexpr const char* kSoundSlider = "SoundSlider";
-
 void AttachPlayerAndSounds(engine::World& world);
 
 }  // namespace aisle::content

@@ -18,6 +18,8 @@ namespace aisle::content {
 
 namespace {
 
+using engine::Quoted;
+
 template <class T>
 T* Ensure(engine::GameObject* object) {
   T* component = object->GetComponent<T>();
@@ -30,51 +32,53 @@ T* RequireComponent(engine::World& world, const std::string& name, const char* w
   engine::GameObject* object = RequireNamed(world, name);
   if (!object) return nullptr;
   T* component = object->GetComponent<T>();
-  if (!component) engine::LogError("\"" + name + "\" has no " + what + ".");
+  if (!component) engine::LogError(Quoted(name) + " has no " + what + ".");
   return component;
 }
 
 void AttachCutsceneSpeed(engine::GameObject* cutscene) {
-  engine::Transform* buttonAt = cutscene->transform().Find("CutsceneUI/SpeedButton");
+  engine::Transform* buttonAt =
+      cutscene->transform().Find(std::string(names::kCutsceneUI) + "/" + names::kSpeedButton);
   if (!buttonAt) {
-    engine::LogError("\"Cutscene\" has no CutsceneUI/SpeedButton.");
+    engine::LogError(Quoted(names::kCutscene) + " has no " + names::kCutsceneUI + "/" +
+                     names::kSpeedButton + ".");
     return;
   }
   auto* controller = Ensure<CutsceneController>(cutscene);
   controller->cutsceneDirector = cutscene->GetComponent<engine::PlayableDirector>();
   controller->speedButton = buttonAt->gameObject().GetComponent<engine::Button>();
-  if (!controller->speedButton) engine::LogError("\"SpeedButton\" has no button.");
+  if (!controller->speedButton) engine::LogError(Quoted(names::kSpeedButton) + " has no button.");
 }
 
 }  // namespace
 
 void AttachFirstSceneFlow(engine::World& world) {
-  if (engine::GameObject* holder = RequireNamed(world, "ShopLoad")) Ensure<ShopLoad>(holder);
+  if (engine::GameObject* holder = RequireNamed(world, names::kShopLoad)) Ensure<ShopLoad>(holder);
 }
 
 void AttachLoadingScreen(engine::World& world) {
-  engine::GameObject* holder = RequireNamed(world, "LoadingScreen");
+  engine::GameObject* holder = RequireNamed(world, names::kLoadingScreen);
   if (!holder) return;
   // The loading bar and fade run on game time, which must be running.
   Ensure<ShopMain>(holder);
   auto* screen = Ensure<LoadingScreen>(holder);
-  screen->loadingText = RequireComponent<engine::Text>(world, "loadingText", "text");
-  screen->loadingBar = RequireComponent<engine::Image>(world, "loadingBar", "image");
+  screen->loadingText = RequireComponent<engine::Text>(world, names::kLoadingText, "text");
+  screen->loadingBar = RequireComponent<engine::Image>(world, names::kLoadingBar, "image");
   screen->loadingCanvasGroup =
-      RequireComponent<engine::CanvasGroup>(world, "loadingCanvasGroup", "canvas group");
-  screen->startButton = RequireComponent<engine::Button>(world, "startButton", "button");
+      RequireComponent<engine::CanvasGroup>(world, names::kLoadingCanvasGroup, "canvas group");
+  screen->startButton = RequireComponent<engine::Button>(world, names::kStartButton, "button");
   if (screen->startButton)
     screen->startButton->onClick.AddPersistent(screen, "OnStartButtonPressed");
 }
 
 void AttachSceneFlow(engine::World& world) {
-  engine::GameObject* holder = RequireNamed(world, "GameStarter");
+  engine::GameObject* holder = RequireNamed(world, names::kGameStarter);
   if (!holder) return;
   auto* starter = Ensure<GameStarter>(holder);
-  starter->Manager = RequireNamed(world, "Manager");
-  starter->Player = RequireNamed(world, "Player");
-  starter->cutscene = RequireNamed(world, "Cutscene");
-  starter->opendoorCutscene = RequireNamed(world, "OpenDoorCutscene");
+  starter->Manager = RequireNamed(world, names::kManager);
+  starter->Player = RequireNamed(world, names::kPlayer);
+  starter->cutscene = RequireNamed(world, names::kCutscene);
+  starter->opendoorCutscene = RequireNamed(world, names::kOpenDoorCutscene);
   if (starter->cutscene) AttachCutsceneSpeed(starter->cutscene.get());
 }
 

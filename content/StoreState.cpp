@@ -63,7 +63,7 @@ engine::GameObject* BoxTemplate(engine::World& world, const std::string& name) {
   ShopBox* shopBox = Ensure<ShopBox>(*box);
   if (shopBox->Slots.empty()) {
     for (int i = 0;; ++i) {
-      engine::Transform* slot = box->transform().Find("Slot" + std::to_string(i));
+      engine::Transform* slot = box->transform().Find(names::kSlot + std::to_string(i));
       if (!slot) break;
       shopBox->Slots.emplace_back(slot);
     }
@@ -80,63 +80,64 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
   if (manager.GetComponent<ShoppingController>()) return;
   auto* hub = manager.AddComponent<ShoppingController>();
 
-  hub->NameStore = Part<engine::Text>(world, "NameStore");
-  hub->CashValue = Part<engine::Text>(world, "CashValue");
-  hub->StoreLevel = Part<engine::Text>(world, "StoreLevel");
-  hub->LevelValueFill = Part<engine::Image>(world, "LevelValueFill");
-  hub->NotificationPref = RequireNamed(world, "NotificationPref");
-  hub->BoxOne = RequireNamed(world, "BoxOne");
-  hub->BoxTwo = RequireNamed(world, "BoxTwo");
-  if (engine::GameObject* outline = FindNamed(world, "AimOutline")) hub->OutlineCOMPO = {outline};
+  hub->NameStore = Part<engine::Text>(world, names::kNameStore);
+  hub->CashValue = Part<engine::Text>(world, names::kCashValue);
+  hub->StoreLevel = Part<engine::Text>(world, names::kStoreLevel);
+  hub->LevelValueFill = Part<engine::Image>(world, names::kLevelValueFill);
+  hub->NotificationPref = RequireNamed(world, names::kNotificationPref);
+  hub->BoxOne = RequireNamed(world, names::kBoxOne);
+  hub->BoxTwo = RequireNamed(world, names::kBoxTwo);
+  if (engine::GameObject* outline = FindNamed(world, names::kAimOutline))
+    hub->OutlineCOMPO = {outline};
 
-  ui->PanelLoginName = RequireNamed(world, "PanelLoginName");
-  ui->PanelComputer = RequireNamed(world, "PanelComputer");
-  ui->PanelSettings = RequireNamed(world, "PanelSettings");
-  ui->PanelGhost = RequireNamed(world, "PanelGhost");
-  ui->PanelColorize = RequireNamed(world, "PanelColorize");
-  ui->PanelPrices = RequireNamed(world, "PanelPrices");
-  ui->PanelController = RequireNamed(world, "PanelController");
-  ui->PanelJoystick = RequireNamed(world, "PanelJoystick");
+  ui->PanelLoginName = RequireNamed(world, names::kPanelLoginName);
+  ui->PanelComputer = RequireNamed(world, names::kPanelComputer);
+  ui->PanelSettings = RequireNamed(world, names::kPanelSettings);
+  ui->PanelGhost = RequireNamed(world, names::kPanelGhost);
+  ui->PanelColorize = RequireNamed(world, names::kPanelColorize);
+  ui->PanelPrices = RequireNamed(world, names::kPanelPrices);
+  ui->PanelController = RequireNamed(world, names::kPanelController);
+  ui->PanelJoystick = RequireNamed(world, names::kPanelJoystick);
 
   struct Binding {
     engine::Ref<engine::Button>& field;
     const char* name;
   };
   const Binding bindings[] = {
-      {buttons->BtnInteract, "BtnInteract"},
-      {buttons->TurnOff, "TurnOff"},
-      {buttons->Shop, "Shop"},
-      {buttons->Customization, "Customization"},
-      {buttons->LeaveCash, "LeaveCash"},
-      {buttons->SettingBtn, "SettingBtn"},
-      {buttons->ActiveEraser, "ActiveEraser"},
-      {buttons->EmptyHand, "EmptyHand"},
-      {buttons->SoundBtn, "SoundBtn"},
-      {buttons->PickUp, "PickUp"},
-      {buttons->DataPrompt, "DataPrompt"},
-      {buttons->DropBtn, "DropBtn"},
-      {buttons->UnpackItem, "UnpackItem"},
-      {buttons->RotateLeft, "RotateLeft"},
-      {buttons->RotateRight, "RotateRight"},
-      {buttons->PlaceBtn, "PlaceBtn"},
-      {buttons->MoveBtn, "MoveBtn"},
-      {buttons->FillShelfBtn, "FillShelfBtn"},
-      {buttons->ChangePriceBtn, "ChangePriceBtn"},
+      {buttons->BtnInteract, names::kBtnInteract},
+      {buttons->TurnOff, names::kTurnOff},
+      {buttons->Shop, names::kShop},
+      {buttons->Customization, names::kCustomization},
+      {buttons->LeaveCash, names::kLeaveCash},
+      {buttons->SettingBtn, names::kSettingBtn},
+      {buttons->ActiveEraser, names::kActiveEraser},
+      {buttons->EmptyHand, names::kEmptyHand},
+      {buttons->SoundBtn, names::kSoundBtn},
+      {buttons->PickUp, names::kPickUp},
+      {buttons->DataPrompt, names::kDataPrompt},
+      {buttons->DropBtn, names::kDropBtn},
+      {buttons->UnpackItem, names::kUnpackItem},
+      {buttons->RotateLeft, names::kRotateLeft},
+      {buttons->RotateRight, names::kRotateRight},
+      {buttons->PlaceBtn, names::kPlaceBtn},
+      {buttons->MoveBtn, names::kMoveBtn},
+      {buttons->FillShelfBtn, names::kFillShelfBtn},
+      {buttons->ChangePriceBtn, names::kChangePriceBtn},
   };
   for (const Binding& b : bindings) {
     if (!b.field) b.field = Part<engine::Button>(world, b.name);
   }
 
-  if (engine::GameObject* out = FindNamed(world, "TargetOutCash"))
+  if (engine::GameObject* out = FindNamed(world, names::kTargetOutCash))
     points->TargetOutCash = &out->transform();
-  if (engine::GameObject* look = FindNamed(world, "LookPointCash"))
+  if (engine::GameObject* look = FindNamed(world, names::kLookPointCash))
     points->LookPointCash = &look->transform();
-  points->ListSmallBox = Points(world, "SmallBoxPoint");
-  points->ListBigBox = Points(world, "BigBoxPoint");
-  points->ListInsideRoom = Points(world, "InsideRoomPoint");
+  points->ListSmallBox = Points(world, names::kSmallBoxPoint);
+  points->ListBigBox = Points(world, names::kBigBoxPoint);
+  points->ListInsideRoom = Points(world, names::kInsideRoomPoint);
 
-  mods->BoxSmall = BoxTemplate(world, "Interactive Box");
-  mods->BoxLarg = BoxTemplate(world, "BigBox");
+  mods->BoxSmall = BoxTemplate(world, names::kSmallBoxTemplate);
+  mods->BoxLarg = BoxTemplate(world, names::kBigBoxTemplate);
 }
 
 void AttachSliders(engine::World& world) {
@@ -145,13 +146,13 @@ void AttachSliders(engine::World& world) {
     Mode mode;
   };
   const Setting settings[] = {
-      {"SliderResolution", Mode::Resolution},
-      {"SliderCashierLook", Mode::CashierLook},
-      {"SliderLookX", Mode::LookSensX},
-      {"SliderLookY", Mode::LookSensY},
-      {"ValueR", Mode::ColorR},
-      {"ValueG", Mode::ColorG},
-      {"ValueB", Mode::ColorB},
+      {names::kSliderResolution, Mode::Resolution},
+      {names::kSliderCashierLook, Mode::CashierLook},
+      {names::kSliderLookX, Mode::LookSensX},
+      {names::kSliderLookY, Mode::LookSensY},
+      {names::kValueR, Mode::ColorR},
+      {names::kValueG, Mode::ColorG},
+      {names::kValueB, Mode::ColorB},
   };
   for (const Setting& s : settings) {
     engine::GameObject* object = FindNamed(world, s.name);
@@ -163,13 +164,14 @@ void AttachSliders(engine::World& world) {
 }  // namespace
 
 void AttachStoreState(engine::World& world) {
-  engine::GameObject* manager = RequireNamed(world, "Manager");
+  engine::GameObject* manager = RequireNamed(world, names::kManager);
   if (manager) AttachHub(world, *manager);
 
-  if (engine::GameObject* body = RequireNamed(world, "Player")) {
+  if (engine::GameObject* body = RequireNamed(world, names::kPlayer)) {
     auto* player = Ensure<PlayerCharacter>(*body);
     if (!player->Eraser) {
-      if (engine::Transform* eraser = body->transform().Find("Eraser")) player->Eraser = eraser;
+      if (engine::Transform* eraser = body->transform().Find(names::kEraser))
+        player->Eraser = eraser;
     }
     if (!player->_ShoppingController && manager) {
       player->_ShoppingController = manager->GetComponent<ShoppingController>();

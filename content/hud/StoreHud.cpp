@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/Kit.h"
 #include "content/hud/AutoHide.h"
 #include "content/hud/PanelSwitch.h"
 #include "content/hud/UiKit.h"
@@ -97,8 +98,8 @@ class HudBuilder {
     dot->sprite.name = "Circle";
     dot->raycastTarget = false;
     // Shown while the aim rests on a box (the hub's outline objects).
-    engine::Image* ring =
-        ui_.Panel("AimOutline", hud_, anchor::kCenter, {0, 0}, {96, 96}, {1, 0.85f, 0.2f, 0.9f});
+    engine::Image* ring = ui_.Panel(names::kAimOutline, hud_, anchor::kCenter, {0, 0}, {96, 96},
+                                    {1, 0.85f, 0.2f, 0.9f});
     ring->sprite.name = "Ring";
     ring->raycastTarget = false;
     Hidden(Obj(ring));
@@ -119,7 +120,7 @@ class HudBuilder {
   }
 
   void Sticks() {
-    GameObject* panel = ui_.Element("PanelJoystick", hud_, anchor::kFill, {0, 0}, {0, 0});
+    GameObject* panel = ui_.Element(names::kPanelJoystick, hud_, anchor::kFill, {0, 0}, {0, 0});
     Stick("MoveStick", panel, anchor::kBottomLeft, {260, 260}, "Horizontal", "Vertical");
     Stick("LookStick", panel, anchor::kBottomRight, {-250, 250}, "RotationX", "RotationY");
   }
@@ -131,8 +132,8 @@ class HudBuilder {
         ui_.Panel("CoinIcon", Obj(cash), anchor::kLeft, {55, 0}, {64, 64}, style::kAccent);
     coin->sprite.name = "Circle";
     coin->raycastTarget = false;
-    ui_.Label("CashValue", Obj(cash), anchor::kFill, {40, 0}, {-100, 0}, "250.00$", style::kLarge,
-              style::kCash, engine::TextAlignment::MiddleLeft);
+    ui_.Label(names::kCashValue, Obj(cash), anchor::kFill, {40, 0}, {-100, 0}, "250.00$",
+              style::kLarge, style::kCash, engine::TextAlignment::MiddleLeft);
     // The reward's coins burst from the cash, with their sound.
     GameObject* coins = ui_.Element("CoinEffect", Obj(cash), anchor::kCenter, {0, 0}, {10, 10});
     auto* burst = coins->AddComponent<engine::ParticleBurst>();
@@ -142,12 +143,12 @@ class HudBuilder {
     coinSound->clip = engine::AudioSystem::Of(world_).FindClip("coin");
 
     engine::Image* level = ui_.Panel("LevelPanel", hud_, anchor::kTopLeft, {240, -180}, {420, 100});
-    ui_.Label("StoreLevel", Obj(level), anchor::kTop, {0, -30}, {400, 50}, "STORE LEVEL 1",
+    ui_.Label(names::kStoreLevel, Obj(level), anchor::kTop, {0, -30}, {400, 50}, "STORE LEVEL 1",
               style::kSmall + 2, style::kText);
     engine::Image* bar =
         ui_.Panel("LevelBar", Obj(level), anchor::kBottom, {0, 24}, {370, 22}, {1, 1, 1, 0.18f});
     engine::Image* fill =
-        ui_.Panel("LevelValueFill", Obj(bar), anchor::kFill, {0, 0}, {0, 0}, style::kAccent);
+        ui_.Panel(names::kLevelValueFill, Obj(bar), anchor::kFill, {0, 0}, {0, 0}, style::kAccent);
     fill->type = engine::ImageType::Filled;
     fill->fillMethod = engine::FillMethod::Horizontal;
     fill->SetFillAmount(0);
@@ -155,18 +156,18 @@ class HudBuilder {
 
     engine::Image* plate = ui_.Panel("NamePlate", hud_, anchor::kTop, {0, -62}, {660, 92});
     // The player types the name: show it as typed, never as colour tags.
-    ui_.Label("NameStore", Obj(plate), anchor::kFill, {0, 0}, {-30, 0}, "", style::kLarge,
+    ui_.Label(names::kNameStore, Obj(plate), anchor::kFill, {0, 0}, {-30, 0}, "", style::kLarge,
               style::kText)
         ->richText = false;
 
     // Menu buttons, top right.
-    ui_.Button("SettingBtn", hud_, anchor::kTopRight, {-90, -90}, {130, 130}, "SETTINGS",
+    ui_.Button(names::kSettingBtn, hud_, anchor::kTopRight, {-90, -90}, {130, 130}, "SETTINGS",
                style::kPanelLight, 24);
-    ui_.Button("SoundBtn", hud_, anchor::kTopRight, {-235, -90}, {130, 130}, "SOUND",
+    ui_.Button(names::kSoundBtn, hud_, anchor::kTopRight, {-235, -90}, {130, 130}, "SOUND",
                style::kPanelLight, 24);
-    ui_.Button("ActiveEraser", hud_, anchor::kTopRight, {-380, -90}, {130, 130}, "ERASER",
+    ui_.Button(names::kActiveEraser, hud_, anchor::kTopRight, {-380, -90}, {130, 130}, "ERASER",
                style::kStop, 24);
-    ui_.Button("EmptyHand", hud_, anchor::kTopRight, {-525, -90}, {130, 130}, "HAND",
+    ui_.Button(names::kEmptyHand, hud_, anchor::kTopRight, {-525, -90}, {130, 130}, "HAND",
                style::kNeutral, 24);
   }
 
@@ -179,30 +180,31 @@ class HudBuilder {
   }
 
   void Controller() {
-    GameObject* panel = ui_.Element("PanelController", hud_, anchor::kFill, {0, 0}, {0, 0});
-    Action("BtnInteract", panel, kSpotB, "USE", style::kNeutral)->interactable = false;
-    Action("PickUp", panel, kSpotA, "PICK UP");
-    Action("DropBtn", panel, kSpotA, "DROP");
-    Action("FillShelfBtn", panel, kSpotA, "FILL", style::kGo);
-    Action("UnpackItem", panel, kSpotA, "UNPACK");
-    Action("MoveBtn", panel, kSpotA, "MOVE");
-    Action("PlaceBtn", panel, kSpotA, "PLACE", style::kGo);
-    Action("RotateRight", panel, kSpotC, "TURN >", style::kNeutral);
-    Action("RotateLeft", panel, kSpotD, "< TURN", style::kNeutral);
-    Action("ChangePriceBtn", panel, kSpotC, "PRICE", style::kNeutral);
+    GameObject* panel = ui_.Element(names::kPanelController, hud_, anchor::kFill, {0, 0}, {0, 0});
+    Action(names::kBtnInteract, panel, kSpotB, "USE", style::kNeutral)->interactable = false;
+    Action(names::kPickUp, panel, kSpotA, "PICK UP");
+    Action(names::kDropBtn, panel, kSpotA, "DROP");
+    Action(names::kFillShelfBtn, panel, kSpotA, "FILL", style::kGo);
+    Action(names::kUnpackItem, panel, kSpotA, "UNPACK");
+    Action(names::kMoveBtn, panel, kSpotA, "MOVE");
+    Action(names::kPlaceBtn, panel, kSpotA, "PLACE", style::kGo);
+    Action(names::kRotateRight, panel, kSpotC, "TURN >", style::kNeutral);
+    Action(names::kRotateLeft, panel, kSpotD, "< TURN", style::kNeutral);
+    Action(names::kChangePriceBtn, panel, kSpotC, "PRICE", style::kNeutral);
 
     // What a small box holds: its name (child 0) and its icon (child 1, 0).
-    engine::Button* prompt =
-        ui_.Button("DataPrompt", hud_, anchor::kTop, {0, -330}, {600, 130}, "", style::kPanel);
+    engine::Button* prompt = ui_.Button(names::kDataPrompt, hud_, anchor::kTop, {0, -330},
+                                        {600, 130}, "", style::kPanel);
     ui_.Label("Text", Obj(prompt), anchor::kFill, {60, 0}, {-160, 0}, "", style::kLarge,
               style::kText, engine::TextAlignment::MiddleLeft);
     GameObject* frame = ui_.Element("IconFrame", Obj(prompt), anchor::kLeft, {75, 0}, {110, 110});
     ui_.Icon("Icon", frame, anchor::kFill, {0, 0}, {0, 0}, "");
     Hidden(Obj(prompt));
 
-    Hidden(Obj(ui_.Button("LeaveCash", hud_, anchor::kBottom, {0, 110}, {380, style::kTouch},
+    Hidden(Obj(ui_.Button(names::kLeaveCash, hud_, anchor::kBottom, {0, 110}, {380, style::kTouch},
                           "LEAVE", style::kStop, style::kLarge)));
-    GameObject* ghost = Obj(ui_.Panel("PanelGhost", hud_, anchor::kTop, {0, -330}, {760, 100}));
+    GameObject* ghost =
+        Obj(ui_.Panel(names::kPanelGhost, hud_, anchor::kTop, {0, -330}, {760, 100}));
     ui_.Caption(ghost, "TURN THE FURNITURE, THEN PLACE IT", style::kBody);
     Hidden(ghost);
   }
@@ -222,8 +224,8 @@ class HudBuilder {
     layout->axis = engine::LayoutAxis::Vertical;
     layout->spacing = 12;
     layout->controlChildSize = true;
-    GameObject* note = Obj(ui_.Panel("NotificationPref", list, anchor::kTop, {0, 0}, {940, 86},
-                                     {0.1f, 0.12f, 0.18f, 0.92f}));
+    GameObject* note = Obj(ui_.Panel(names::kNotificationPref, list, anchor::kTop, {0, 0},
+                                     {940, 86}, {0.1f, 0.12f, 0.18f, 0.92f}));
     ui_.Panel("Accent", note, {{0, 0}, {0, 1}}, {6, 0}, {12, 0}, style::kAccent);
     ui_.Caption(note, "", style::kBody);
     Hidden(note);
@@ -232,7 +234,8 @@ class HudBuilder {
     Notice("ShelfFullUi", {0, 200}, "THE SHELF IS FULL", style::kStop);
     Notice("WrongValueObject", {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
 
-    GameObject* prices = Obj(ui_.Panel("PanelPrices", hud_, anchor::kCenter, {0, 0}, {700, 300}));
+    GameObject* prices =
+        Obj(ui_.Panel(names::kPanelPrices, hud_, anchor::kCenter, {0, 0}, {700, 300}));
     ui_.Caption(prices, "PRICES", style::kTitle);
     Hidden(prices);
   }
@@ -358,19 +361,20 @@ class HudBuilder {
   }
 
   void Computer() {
-    GameObject* panel = Modal("PanelComputer", {1720, 980});
+    GameObject* panel = Modal(names::kPanelComputer, {1720, 980});
     GameObject* window = Window(panel);
     // Header: tabs, balance, reward, close.
-    ui_.Button("Shop", window, anchor::kTopLeft, {140, -60}, {240, 96}, "SHOP", style::kNeutral);
-    ui_.Button("Customization", window, anchor::kTopLeft, {400, -60}, {260, 96}, "CUSTOMISE",
+    ui_.Button(names::kShop, window, anchor::kTopLeft, {140, -60}, {240, 96}, "SHOP",
+               style::kNeutral);
+    ui_.Button(names::kCustomization, window, anchor::kTopLeft, {400, -60}, {260, 96}, "CUSTOMISE",
                style::kNeutral);
     ui_.Label("PriceCash", window, anchor::kTop, {60, -60}, {560, 70},
               "Shop Balance: $" + Money(250), style::kBody, style::kCash);
     Hidden(Obj(ui_.Button("RewardHelper", window, anchor::kTopRight, {-330, -60}, {300, 96},
                           "+$200 WATCH AD", style::kAccent, style::kSmall)));
     // The player may always leave the computer; it starts usable.
-    ui_.Button("TurnOff", window, anchor::kTopRight, {-80, -60}, {120, 110}, "X", style::kStop,
-               style::kTitle);
+    ui_.Button(names::kTurnOff, window, anchor::kTopRight, {-80, -60}, {120, 110}, "X",
+               style::kStop, style::kTitle);
 
     GameObject* shop = ui_.Element("PanelShop", window, anchor::kFill, {-230, -60}, {-500, -160});
     Categories(shop);
@@ -399,15 +403,15 @@ class HudBuilder {
   }
 
   void Settings() {
-    GameObject* panel = Modal("PanelSettings", {1100, 960});
+    GameObject* panel = Modal(names::kPanelSettings, {1100, 960});
     GameObject* window = Window(panel);
     ui_.Label("Title", window, anchor::kTop, {0, -70}, {800, 80}, "SETTINGS", style::kTitle,
               style::kAccent);
-    SettingRow(window, "SliderResolution", "GRAPHICS QUALITY", -200);
-    SettingRow(window, "SliderLookX", "LOOK SPEED, SIDEWAYS", -320);
-    SettingRow(window, "SliderLookY", "LOOK SPEED, UP AND DOWN", -440);
-    SettingRow(window, "SliderCashierLook", "LOOK SPEED AT THE REGISTER", -560);
-    SettingRow(window, "SoundSlider", "SOUND VOLUME", -680)->SetValueWithoutNotify(1);
+    SettingRow(window, names::kSliderResolution, "GRAPHICS QUALITY", -200);
+    SettingRow(window, names::kSliderLookX, "LOOK SPEED, SIDEWAYS", -320);
+    SettingRow(window, names::kSliderLookY, "LOOK SPEED, UP AND DOWN", -440);
+    SettingRow(window, names::kSliderCashierLook, "LOOK SPEED AT THE REGISTER", -560);
+    SettingRow(window, names::kSoundSlider, "SOUND VOLUME", -680)->SetValueWithoutNotify(1);
     CloseWith(ui_.Button("BtnCloseSettings", window, anchor::kBottom, {0, 90}, {320, style::kTouch},
                          "CLOSE", style::kGo, style::kLarge),
               panel);
@@ -416,20 +420,21 @@ class HudBuilder {
 
   void Colorize() {
     // At the bottom of the screen, so the store shows its new colour above.
-    GameObject* panel = Obj(
-        ui_.Panel("PanelColorize", hud_, anchor::kBottom, {0, 230}, {1400, 400}, style::kPanel));
+    GameObject* panel = Obj(ui_.Panel(names::kPanelColorize, hud_, anchor::kBottom, {0, 230},
+                                      {1400, 400}, style::kPanel));
     ui_.Label("Title", panel, anchor::kTop, {0, -45}, {900, 60}, "STORE COLOUR", style::kLarge,
               style::kAccent);
-    const char* names[] = {"ValueR", "ValueG", "ValueB"};
+    const char* sliders[] = {names::kValueR, names::kValueG, names::kValueB};
     const char* labels[] = {"RED", "GREEN", "BLUE"};
     const glm::vec4 fills[] = {
         {0.9f, 0.25f, 0.2f, 1}, {0.2f, 0.75f, 0.3f, 1}, {0.25f, 0.45f, 0.95f, 1}};
     const glm::vec3 start = data_.store.storeColor;
     for (int i = 0; i < 3; ++i) {
       const float y = -130.0f - i * 85.0f;
-      ui_.Label(std::string(names[i]) + "Label", panel, anchor::kTopLeft, {150, y}, {200, 60},
+      ui_.Label(std::string(sliders[i]) + "Label", panel, anchor::kTopLeft, {150, y}, {200, 60},
                 labels[i], style::kBody, style::kText, engine::TextAlignment::MiddleLeft);
-      ui_.Slider(names[i], panel, anchor::kTopLeft, {620, y}, {700, 44}, 0, 1, start[i], fills[i]);
+      ui_.Slider(sliders[i], panel, anchor::kTopLeft, {620, y}, {700, 44}, 0, 1, start[i],
+                 fills[i]);
     }
     ui_.Panel("ColorPreview", panel, anchor::kRight, {-250, 20}, {150, 150}, {start, 1});
     ui_.Button("BtnBack", panel, anchor::kBottomRight, {-250, 75}, {280, style::kTouch}, "DONE",
@@ -438,7 +443,7 @@ class HudBuilder {
   }
 
   void LoginName() {
-    GameObject* panel = Modal("PanelLoginName", {1100, 620});
+    GameObject* panel = Modal(names::kPanelLoginName, {1100, 620});
     GameObject* window = Window(panel);
     ui_.Label("Title", window, anchor::kTop, {0, -80}, {900, 90}, "NAME YOUR STORE", style::kTitle,
               style::kAccent);

@@ -1,5 +1,6 @@
 // The first scene and the loading screen.
 
+#include "content/Kit.h"
 #include "content/SceneFlow.h"
 #include "content/hud/UiKit.h"
 #include "content/scenes/Scenes.h"
@@ -40,7 +41,7 @@ void BuildFirstScene(engine::World& world) {
   ui.Panel("Background", canvas, anchor::kFill, {0, 0}, {0, 0}, {0.09f, 0.11f, 0.16f, 1})
       ->raycastTarget = false;
   Brand(ui, canvas, 60);
-  world.CreateObject("ShopLoad");
+  world.CreateObject(names::kShopLoad);
   AttachFirstSceneFlow(world);
 }
 
@@ -56,22 +57,22 @@ void BuildLoadingScene(engine::World& world) {
   // beside it, since the fade ends by hiding the faded group's object.
   GameObject* root = ui.Element("LoadingRoot", canvas, anchor::kFill, {0, 0}, {0, 0});
   root->AddComponent<engine::CanvasGroup>();
-  GameObject* group = ui.Element("loadingCanvasGroup", root, anchor::kFill, {0, 0}, {0, 0});
+  GameObject* group = ui.Element(names::kLoadingCanvasGroup, root, anchor::kFill, {0, 0}, {0, 0});
   group->AddComponent<engine::CanvasGroup>();
   Brand(ui, group, 170);
-  ui.Label("loadingText", group, anchor::kCenter, {0, -120}, {1400, 80}, "LOADING GAME...",
+  ui.Label(names::kLoadingText, group, anchor::kCenter, {0, -120}, {1400, 80}, "LOADING GAME...",
            style::kLarge, style::kText);
   engine::Image* track =
       ui.Panel("LoadingTrack", group, anchor::kCenter, {0, -220}, {1000, 40}, {1, 1, 1, 0.15f});
-  engine::Image* bar =
-      ui.Panel("loadingBar", &track->gameObject(), anchor::kFill, {0, 0}, {0, 0}, style::kAccent);
+  engine::Image* bar = ui.Panel(names::kLoadingBar, &track->gameObject(), anchor::kFill, {0, 0},
+                                {0, 0}, style::kAccent);
   bar->type = engine::ImageType::Filled;
   bar->fillMethod = engine::FillMethod::Horizontal;
   bar->SetFillAmount(0);
-  engine::Button* start = ui.Button("startButton", root, anchor::kCenter, {0, -200}, {460, 150},
-                                    "START", style::kGo, style::kTitle);
+  engine::Button* start = ui.Button(names::kStartButton, root, anchor::kCenter, {0, -200},
+                                    {460, 150}, "START", style::kGo, style::kTitle);
   start->gameObject().SetActive(false);
-  world.CreateObject("LoadingScreen");
+  world.CreateObject(names::kLoadingScreen);
   AttachLoadingScreen(world);
 }
 

@@ -80,7 +80,7 @@ void BuildRows(Kit& kit, UiKit& ui, GameObject* root, const FurnitureUnit& u, co
     toggle->SetActive(false);
     const float pitch = (f.w - 0.1f) / static_cast<float>(u.slotsPerRow);
     for (int s = 0; s < u.slotsPerRow; ++s) {
-      kit.Node(Numbered("Slot", s), row, {-f.w * 0.5f + 0.05f + pitch * (s + 0.5f), 0, 0});
+      kit.Node(Numbered(names::kSlot, s), row, {-f.w * 0.5f + 0.05f + pitch * (s + 0.5f), 0, 0});
     }
   }
 }
@@ -220,7 +220,7 @@ void BuildSmallBox(Kit& kit) {
   // children of the box, where the box's slot list is found.
   for (int i = 0; i < kSmallBoxSlots; ++i) {
     const int col = i % 4, row = i / 4;
-    kit.Node(Numbered("Slot", i), box,
+    kit.Node(Numbered(names::kSlot, i), box,
              {-0.225f + col * 0.15f, -size.y * 0.5f + 0.025f, -0.14f + row * 0.14f});
   }
 }
@@ -230,7 +230,7 @@ void BuildBigBox(Kit& kit, UiKit& ui) {
   GameObject* box = kit.Template(kBigBoxTemplate);
   box->SetLayer(kLayerBigBox);
   // The game reads the icon image from the first child of "Canvas".
-  GameObject* canvas = ui.WorldCanvas("Canvas", box, {300, 300}, 600);
+  GameObject* canvas = ui.WorldCanvas(names::kBoxCanvas, box, {300, 300}, 600);
   canvas->transform().SetLocalPosition({0, 0.05f, -size.z * 0.5f - 0.006f});
   engine::Image* icon = ui.Icon("Icon", canvas, anchor::kFill, {0, 0}, {-40, -40}, "");
   (void)icon;

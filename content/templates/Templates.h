@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "content/Data.h"
+#include "game/core/SceneNames.h"
 
 namespace engine {
 class GameObject;
@@ -17,11 +18,11 @@ class World;
 
 namespace aisle::content {
 
-inline constexpr const char* kSmallBoxTemplate = "Interactive Box";
-inline constexpr const char* kBigBoxTemplate = "BigBox";
-inline constexpr const char* kDropMarkerTemplate = "DropMarker";
-inline constexpr const char* kLandingEffectTemplate = "LandingEffect";
-inline constexpr const char* kCarTemplate = "Car";
+using ShoppingScripts::SceneNames::kBigBoxTemplate;
+using ShoppingScripts::SceneNames::kCarTemplate;
+using ShoppingScripts::SceneNames::kDropMarkerTemplate;
+using ShoppingScripts::SceneNames::kLandingEffectTemplate;
+using ShoppingScripts::SceneNames::kSmallBoxTemplate;
 
 // The largest order line carries 12 units.
 inline constexpr int kSmallBoxSlots = 12;

@@ -117,4 +117,6 @@ int LogCapture::Count(LogLevel level) const {
   return n;
 }
 
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
 }  // namespace engine

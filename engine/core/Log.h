@@ -18,6 +18,9 @@ void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
+// A name in double quotes, as messages show the names of objects, fields and files.
+std::string Quoted(std::string_view name);
+
 // Mirrors every line into FILE as well (appending). Empty closes it.
 bool OpenLogFile(const std::string& path);
 // Silences the terminal (the headless runner prints lines itself).

@@ -84,7 +84,7 @@ void SendTo(GameObject* object, Fn&& fn) {
   }
 }
 
-std::string Quoted(const GameObject& o) { return "\"" + o.name() + "\""; }
+std::string Quoted(const GameObject& o) { return engine::Quoted(o.name()); }
 
 }  // namespace
 

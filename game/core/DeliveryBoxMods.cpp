@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/MeshRenderer.h"
+#include "game/core/SceneNames.h"
 
 void DeliveryBoxMods::Update() {
   for (const auto& model : modsHighDone) {
@@ -22,7 +23,8 @@ void DeliveryBoxMods::Glow(engine::GameObject& Model, bool Up) {
   glm::vec4 target(0, 0, 0, 1);
   if (Up) {
     engine::Transform& t = Model.transform();
-    bool closeStatus = t.childCount() > 0 && t.GetChild(0)->gameObject().name() == "CloseStatus";
+    bool closeStatus = t.childCount() > 0 && t.GetChild(0)->gameObject().name() ==
+                                                 ShoppingScripts::SceneNames::kCloseStatus;
     target = closeStatus ? glm::vec4(1, 0, 0, 1) : glm::vec4(1.0f / 3.0f);
   }
 

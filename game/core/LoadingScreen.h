@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scenes.h"
+#include "game/core/SceneNames.h"
 
 namespace engine {
 class Button;
@@ -24,7 +25,7 @@ class LoadingScreen : public engine::Behaviour<LoadingScreen> {
   engine::Ref<engine::CanvasGroup> loadingCanvasGroup;
   std::shared_ptr<engine::AsyncSceneLoad> asyncLoadOperation;  // none until loading finishes
 
-  static constexpr std::string_view kStoreScene = "MainShopScene";
+  static constexpr std::string_view kStoreScene = ShoppingScripts::SceneNames::kStoreScene;
 
   void Start() override;
 

@@ -18,6 +18,7 @@
 #include "game/core/ManagerSpawning.h"
 #include "game/core/Notifications.h"
 #include "game/core/RecordLine.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShelfReference.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
@@ -37,6 +38,7 @@ using ShoppingScripts::ShopBackend;
 using ShoppingScripts::ShopStrings;
 using ShoppingScripts::Enum::DataType;
 namespace Helper = ShoppingScripts::Helper;
+namespace SceneNames = ShoppingScripts::SceneNames;
 
 namespace {
 
@@ -198,7 +200,7 @@ void ShoppingController::LevelInformations() {
   // Sums of 1 / UpdatedItems fall a hair short of 1 in floats.
   constexpr float kSlack = 1e-4f;
   if (progress >= 1 - kSlack) {
-    if (auto* win = SourceOf(world(), "WinsoundNextLevel")) win->Play();
+    if (auto* win = SourceOf(world(), SceneNames::kWinSound)) win->Play();
     float gained = std::max(1.0f, std::floor(progress + kSlack));
     level += gained;
     progress = std::max(0.0f, progress - gained);
@@ -251,7 +253,7 @@ void ShoppingController::SetOutline(bool Status) {
 }
 
 void ShoppingController::enableDisableSound() {
-  engine::AudioSource* music = SourceOf(world(), "BG");
+  engine::AudioSource* music = SourceOf(world(), SceneNames::kBG);
   if (soundIsOn) {
     if (music) music->Pause();
     engine::AudioListener::SetVolume(0);
@@ -615,7 +617,7 @@ void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {
     if (line.IsBigBox) {
       // The furniture waits in its box until unpacked.
       unit->SetActive(false);
-      engine::Transform* canvas = box->transform().Find("Canvas");
+      engine::Transform* canvas = box->transform().Find(SceneNames::kBoxCanvas);
       if (canvas && canvas->childCount() > 0) {
         if (auto* icon = canvas->GetChild(0)->gameObject().GetComponent<engine::Image>()) {
           icon->sprite = line.IconItem;

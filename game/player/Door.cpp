@@ -6,20 +6,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/SceneNames.h"
 #include "game/player/BooleanManager.h"
 
-namespace {
-
-constexpr std::string_view kFrontDoorMark = "CloseStatus";
-
-}  // namespace
+namespace SceneNames = ShoppingScripts::SceneNames;
 
 void Door::Start() {
   opened = false;
   const std::string& name = gameObject().name();
   // A "+" in the name marks a door hung the other way round.
   TargetRotation = name.find('+') != std::string::npos ? -90.0f : 90.0f;
-  if (name == "DoorOpener") TargetRotation = 180;
+  if (name == SceneNames::kDoorOpener) TargetRotation = 180;
 }
 
 engine::Sequence Door::LoadingDoor(bool Status) {
@@ -44,11 +41,11 @@ engine::Sequence Door::Swing(float turn, bool opening) {
   glm::quat end = engine::EulerToQuat({euler.x, euler.y + turn, euler.z});
 
   if (transform().childCount() > 0) {
-    if (transform().GetChild(0)->gameObject().name() == kFrontDoorMark) {
-      PlaySound("Crafting Metallic item 5");
+    if (transform().GetChild(0)->gameObject().name() == SceneNames::kCloseStatus) {
+      PlaySound(SceneNames::kMetalBellSound);
       if (auto* flags = world().FindObjectOfType<BooleanManager>()) flags->IsClosed = !opening;
     } else {
-      PlaySound(opening ? "openDoorSound" : "doorCloseSound");
+      PlaySound(opening ? SceneNames::kOpenDoorSound : SceneNames::kDoorCloseSound);
     }
   }
 

@@ -265,6 +265,31 @@ TEST(Data, BadStoreLayoutIsRefused) {
       {"no spawn points",
        [](json& d) { d["street"]["spawnPoints"] = json::array(); },
        {"street", "\"spawnPoints\"", "empty"}},
+      // Names the game finds by their fixed spelling.
+      {"player renamed",
+       [](json& d) { d["player"]["name"] = "Hero"; },
+       {"player", "\"Hero\" must be \"Player\""}},
+      {"bin renamed",
+       [](json& d) { d["trash"]["name"] = "Bin"; },
+       {"trash", "\"Bin\" must be \"Dumpset\""}},
+      {"expansion renamed",
+       [](json& d) { d["building"]["walls"][2]["openings"][0]["name"] = "BoxThree"; },
+       {"building", "\"walls\"", "\"BoxOne\""}},
+      // Layout numbers the builders take from the file.
+      {"no facade band",
+       [](json& d) { d["building"].erase("facadeBand"); },
+       {"building", "\"facadeBand\"", "missing"}},
+      {"flat basket stack",
+       [](json& d) {
+         d["street"]["basketStack"]["size"] = {0.4, 0, 0.5};
+       },
+       {"basketStack", "\"size\""}},
+      {"door cutscene too short",
+       [](json& d) { d["doorCutscene"]["seconds"] = 0.1; },
+       {"doorCutscene", "\"seconds\"", "out of range"}},
+      {"eraser without a place",
+       [](json& d) { d["player"]["eraser"].erase("at"); },
+       {"player > eraser", "\"at\"", "missing"}},
   };
   for (const BadCase& c : cases) {
     json doc = json::parse(aisle::content::BuiltinStoreJson());
