@@ -75,23 +75,41 @@ void ShelfReference::OnDestroy() {
 }
 
 void ShelfReference::Record() {
+  ShoppingController* hub = _Controller.get();
+  if (!hub) {
+    engine::LogError("Furniture without a store hub is not recorded: " + gameObject().name());
+    LoadRacks();
+    IsAdded = true;
+    return;
+  }
   if (IDIInformation.empty()) {
     EnsureInstance();
     IDIInformation = BuildLine();
-  } else if (IDInstance.empty()) {
-    // A restored piece takes its instance back from its stored line.
-    if (auto fields = Helper::ParseRecord(IDIInformation)) IDInstance = fields->instance;
-  }
-  ShoppingController* hub = _Controller.get();
-  if (hub) hub->AddDataObject(IDIInformation);
-  LoadRacks();
-  if (hub) {
-    hub->SaveDataObject(&gameObject(), IconItem.name, ItemName, CountItems, IDInstance,
-                        transform().position(), transform().eulerAngles(), false);
-    FollowStoredLine();
+    hub->AddDataObject(IDIInformation);
+    LoadRacks();
   } else {
-    engine::LogError("Furniture without a store hub is not recorded: " + gameObject().name());
+    // A restored piece takes its instance back from its stored line.
+    if (IDInstance.empty()) {
+      if (auto fields = Helper::ParseRecord(IDIInformation)) IDInstance = fields->instance;
+    }
+    hub->AddDataObject(IDIInformation);
+    LoadRacks();
+    if (IDInstance.empty()) {
+      // A line written before instances existed gets one now, in place:
+      // like pieces of such lines would otherwise save over each other's
+      // line. The racks move to the new line with it.
+      std::string legacy = IDIInformation;
+      EnsureInstance();
+      if (!IDInstance.empty()) {
+        IDIInformation = legacy + "/" + IDInstance;
+        hub->ReplaceDataObject(legacy, IDIInformation);
+        SaveRacks();
+      }
+    }
   }
+  hub->SaveDataObject(&gameObject(), IconItem.name, ItemName, CountItems, IDInstance,
+                      transform().position(), transform().eulerAngles(), false);
+  FollowStoredLine();
   IsAdded = true;
 }
 

@@ -211,22 +211,30 @@ TEST_F(Furniture, PutDownTakesTheGhostsPoseAndSavesOneLine) {
   EXPECT_EQ(Lines().size(), 1u);
 }
 
-TEST_F(Furniture, ALegacyPieceThatGetsAnInstanceKeepsOneLine) {
-  const std::string legacy = "ShelfUnit/Shelf/shelf_icon/0/0/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)";
+TEST_F(Furniture, LegacyPiecesGetAnInstanceInPlaceAndKeepTheirOwnPoses) {
+  // Two like pieces of lines written before instances: the same first five
+  // fields, different poses.
+  const std::string a = "ShelfUnit/Shelf/shelf_icon/0/0/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)";
+  const std::string b = "ShelfUnit/Shelf/shelf_icon/0/0/(5.00, 0.00, 1.00)/(0.00, 0.00, 0.00)";
   save.store().SetString(ShopStrings::ContainerGamePlay,
-                         legacy + "\nOther/x/y/0/0/(0, 0, 0)/(0, 0, 0)");
-  ShelfReference* piece = Place({1, 0, 1});
-  piece->IDIInformation = legacy;
+                         a + "\nOther/x/y/0/0/(0, 0, 0)/(0, 0, 0)\n" + b);
+  ShelfReference* first = Place({1, 0, 1});
+  first->IDIInformation = a;
+  ShelfReference* second = Place({5, 0, 1});
+  second->IDIInformation = b;
   Run(0.3f);
-  EXPECT_EQ(piece->IDIInformation, legacy);  // the stored line is kept as it is
-  EXPECT_EQ(Lines().size(), 2u);
+  ASSERT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Lines()[0], a + "/" + first->IDInstance);
+  EXPECT_EQ(Lines()[1], "Other/x/y/0/0/(0, 0, 0)/(0, 0, 0)");
+  EXPECT_EQ(Lines()[2], b + "/" + second->IDInstance);
+  EXPECT_NE(first->IDInstance, second->IDInstance);
+  EXPECT_EQ(first->IDIInformation, Lines()[0]);
 
-  piece->SetPositionGhost({0, 0, 0});
-  piece->SetPositionGhost({-3, 0, 0});
-  piece->DropIt();
-  ASSERT_EQ(Lines().size(), 2u);
-  EXPECT_FALSE(piece->IDInstance.empty());
-  EXPECT_EQ(Lines()[0], piece->IDIInformation);
+  first->SetPositionGhost({0, 0, 0});
+  first->SetPositionGhost({-3, 0, 0});
+  first->DropIt();
+  ASSERT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Lines()[0], "ShelfUnit/Shelf/shelf_icon/0/0/(-3.00, 0.24, 0.00)/(0.00, 0.00, 0.00)/" +
-                            piece->IDInstance);
+                            first->IDInstance);
+  EXPECT_EQ(Lines()[2], b + "/" + second->IDInstance);
 }

@@ -166,11 +166,12 @@ TEST_F(Restore, FurnitureKeepsItsLineExactlyAndItsScaleRule) {
   EXPECT_EQ(pot->transform().localScale(), glm::vec3(1));
   EXPECT_EQ(pot->IDIInformation, plantLine);
 
-  // Their first record steps add nothing and change nothing.
-  std::string before = Container();
+  // Their first record steps add nothing; the seven-field line gets an
+  // instance in place.
   for (int i = 0; i < 30; ++i) world->Step(test::kFrame);
-  EXPECT_EQ(Container(), before);
+  EXPECT_EQ(Container(), shelfLine + "\n" + plantLine + "/" + pot->IDInstance);
   EXPECT_EQ(unit->IDIInformation, shelfLine);
+  EXPECT_EQ(pot->IDIInformation, plantLine + "/" + pot->IDInstance);
 }
 
 TEST_F(Restore, BadLinesAreSkippedOneByOne) {
@@ -304,5 +305,20 @@ TEST_F(Restore, AShelfKeepsItsGoodsWhetherItWasMovedOrNot) {
               "Apples");
     EXPECT_EQ(restored->SlotsMenu[1]->childCount(), 0) << moved;
     EXPECT_EQ(scene.hub->TotalItems, 1) << moved;  // the racks load once
+  }
+}
+
+TEST_F(Restore, ALegacyShelfKeepsItsGoodsOnceItsLineGetsAnInstance) {
+  const std::string legacy = "ShelfUnit/Shelf/shelf_icon/1/0/(2.00, 0.27, 2.00)/(0.00, 0.00, 0.00)";
+  SetContainer(legacy);
+  save.store().SetString(Racks::SlotKey(legacy, "Slot1", 1), "Slot1/Apples/1.5/active");
+  for (int launch = 0; launch < 2; ++launch) {
+    Launch();
+    for (int i = 0; i < 20; ++i) world->Step(test::kFrame);
+    auto pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    Racks* row = pieces[0]->transform().Find("Row0")->gameObject().GetComponent<Racks>();
+    EXPECT_EQ(row->SlotsMenu[1]->childCount(), 1) << launch;
+    EXPECT_EQ(Container(), legacy + "/" + pieces[0]->IDInstance);
   }
 }
