@@ -27,9 +27,6 @@
 #include "engine/ui/UISystem.h"
 
 #if AISLE_HAVE_SIM
-#include <fstream>
-#include <sstream>
-
 #include "tools/sim/Runner.h"
 #include "tools/sim/Script.h"
 #endif
@@ -431,14 +428,13 @@ int App::RunBench() {
 
 bool App::ReadScript() {
 #if AISLE_HAVE_SIM
-  std::ifstream file(options_.scriptPath);
-  if (!file) {
-    std::fprintf(stderr, "aisle: cannot read %s\n", options_.scriptPath.c_str());
+  std::string error;
+  std::optional<std::string> text = sim::ReadScriptFile(options_.scriptPath, error);
+  if (!text) {
+    std::fprintf(stderr, "aisle: %s: %s\n", options_.scriptPath.c_str(), error.c_str());
     return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  scriptText_ = text.str();
+  scriptText_ = std::move(*text);
   sim::ParseResult parsed = sim::ParseScript(scriptText_);
   if (parsed.error) {
     std::fprintf(stderr, "%s:%d: %s\n", options_.scriptPath.c_str(), parsed.error->line,

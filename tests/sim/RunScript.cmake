@@ -14,6 +14,8 @@ if(DEFINED SCRIPT)
     endif()
   endforeach()
 endif()
+# Arguments come as "a\;b" (an escaped list survives add_test); split them.
+string(REPLACE "\\;" ";" ARGS "${ARGS}")
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -253,6 +256,42 @@ TEST(ParseScript, FuzzedInputNeverCrashes) {
       EXPECT_FALSE(result.error->message.empty());
     }
   }
+}
+
+TEST(ReadScriptFile, ReadsAScriptAndRefusesWhatIsNoScript) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-script-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  auto write = [&](const std::string& name, size_t bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << std::string(bytes, '#');
+    return (dir / name).string();
+  };
+  struct Case {
+    std::string path;
+    const char* error;  // nullptr: read
+  };
+  const Case cases[] = {
+      {write("small.sim", 10), nullptr},
+      {write("at-the-cap.sim", kMaxScriptBytes), nullptr},
+      {write("past-the-cap.sim", kMaxScriptBytes + 1), "larger than 4 MB"},
+      {"/dev/zero", "larger than 4 MB"},
+      {dir.string(), "it is a folder"},
+      {(dir / "missing.sim").string(), "No such file"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<std::string> text = ReadScriptFile(c.path, error);
+    if (!c.error) {
+      ASSERT_TRUE(text) << c.path << ": " << error;
+      EXPECT_EQ(text->size(), std::filesystem::file_size(c.path)) << c.path;
+    } else {
+      EXPECT_FALSE(text) << c.path;
+      EXPECT_NE(error.find("cannot read the script"), std::string::npos) << error;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

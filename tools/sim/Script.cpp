@@ -1,8 +1,12 @@
 #include "tools/sim/Script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace aisle::sim {
@@ -402,6 +406,35 @@ ParseResult ParseScript(std::string_view text) {
     result.script.commands.push_back(std::move(command));
   }
   return result;
+}
+
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error) {
+  // Opening a folder succeeds on Linux and reads as an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read the script: it is a folder";
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = std::string("cannot read the script: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  // Read in pieces up to one byte past the cap: devices and pipes have no size.
+  std::string text;
+  char buffer[64 * 1024];
+  while (text.size() <= kMaxScriptBytes && file.read(buffer, sizeof buffer).gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(file.gcount()));
+  }
+  if (text.size() > kMaxScriptBytes) {
+    error = "cannot read the script: it is larger than 4 MB";
+    return std::nullopt;
+  }
+  if (file.bad()) {
+    error = "cannot read the script: a read failed";
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace aisle::sim

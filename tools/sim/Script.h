@@ -81,4 +81,12 @@ std::optional<long long> ParseInteger(std::string_view word);
 
 ParseResult ParseScript(std::string_view text);
 
+// Scripts are a few kB; the cap keeps /dev/zero or a wrong file from being
+// read until memory runs out.
+inline constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// The text of the script file at `path`, or nullopt with `error` saying why
+// not ("cannot read the script: it is a folder", "... is larger than 4 MB").
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error);
+
 }  // namespace aisle::sim

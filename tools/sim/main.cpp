@@ -6,7 +6,6 @@
 #include <exception>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -86,15 +85,6 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text << '\n';
@@ -108,9 +98,10 @@ int main(int argc, char** argv) {
   Arguments args;
   if (std::optional<int> exit = ParseArguments(argc, argv, args)) return *exit;
 
-  std::optional<std::string> text = ReadFile(args.script);
+  std::string error;
+  std::optional<std::string> text = aisle::sim::ReadScriptFile(args.script, error);
   if (!text) {
-    std::fprintf(stderr, "%s: cannot read the script\n", args.script.c_str());
+    std::fprintf(stderr, "%s: %s\n", args.script.c_str(), error.c_str());
     return kExitUnrunnable;
   }
   aisle::sim::ParseResult parsed = aisle::sim::ParseScript(*text);
