@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Data.h"
+#include "content/FurnitureState.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
 #include "engine/anim/AnimationSystem.h"
@@ -27,6 +28,7 @@ void InstallGame(engine::World& world) {
   world.GetOrAddSystem<engine::RenderSettings>();
   content::RegisterSoundClips(world);
   content::BuildTemplates(world, data);
+  content::AttachFurniture(world, data);
   world.scenes().SetBuildList({
       {kFirstScene, [](engine::World& w) { content::BuildFirstScene(w); }},
       {kLoadingScene, [](engine::World& w) { content::BuildLoadingScene(w); }},

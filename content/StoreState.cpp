@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Data.h"
 #include "content/Kit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -80,6 +81,8 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
   if (manager.GetComponent<ShoppingController>()) return;
   auto* hub = manager.AddComponent<ShoppingController>();
 
+  hub->NormalColor = Data().store.ghostNormal;
+  hub->WrongColor = Data().store.ghostWrong;
   hub->NameStore = Part<engine::Text>(world, names::kNameStore);
   hub->CashValue = Part<engine::Text>(world, names::kCashValue);
   hub->StoreLevel = Part<engine::Text>(world, names::kStoreLevel);
