@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ComputerState.h"
+#include "content/CustomersState.h"
 #include "content/PlayerAndSounds.h"
 #include "content/SceneFlow.h"
 #include "content/StoreState.h"
@@ -68,6 +69,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   AttachStoreState(world);
   AttachPlayerAndSounds(world);
   AttachSceneFlow(world);
+  AttachCustomers(world, data);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is
   // people, triggers or scenery.

@@ -17,6 +17,8 @@
 #include "engine/render/Outline.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/customers/AiGender.h"
+#include "game/customers/AiGender.h"
 
 namespace aisle::content {
 
@@ -303,6 +305,9 @@ void BuildCustomer(Kit& kit, const CustomerLook& look) {
   rb->isKinematic = true;
   rb->useGravity = false;
   SetUpCustomerAnimator(*root->AddComponent<engine::Animator>());
+  root->AddComponent<AiGender>()->gender = look.gender == Gender::Female
+                                               ? ShoppingScripts::Enum::Genders::Female
+                                               : ShoppingScripts::Enum::Genders::Male;
   auto* agent = root->AddComponent<engine::NavMeshAgent>();
   agent->radius = 0.3f;
   agent->height = look.height;

@@ -90,9 +90,10 @@ bool UnitHasGoods(const ShoppingShelf& unit) {
 // ---- start-up ----
 
 void NPC::Start() {
-  Controller = world().FindObjectOfType<ShoppingController>();
-  CashRegister = world().FindObjectOfType<::CashRegister>();
-  BOOL = world().FindObjectOfType<BooleanManager>();
+  // The hub and the player (with the flags) may still be hidden at the start.
+  Controller = world().FindObjectOfType<ShoppingController>(true);
+  CashRegister = world().FindObjectOfType<::CashRegister>(true);
+  BOOL = world().FindObjectOfType<BooleanManager>(true);
   Agent = GetComponent<engine::NavMeshAgent>();
   Cold = GetComponent<engine::CapsuleCollider>();
   Anim = GetComponent<engine::Animator>();
@@ -513,7 +514,7 @@ void NPC::RunAnimation(AnimationModeStart mode) {
 }
 
 bool NPC::StoreClosed() {
-  if (!BOOL) BOOL = world().FindObjectOfType<BooleanManager>();
+  if (!BOOL) BOOL = world().FindObjectOfType<BooleanManager>(true);
   if (BOOL) return BOOL->IsClosed;
   // Without the store's flags there is no open door to go through.
   if (!flagsWarned_)
