@@ -12,6 +12,9 @@ enum class VolumeMode { music = 0, sound = 1, effect = 2 };
 // What ShopBackend::LoadSceneMode loads, relative to the active scene.
 enum class SceneLoadMode { next = 0, back = 1, target = 2, refesh = 3 };
 
+// Direction of the aiming ray, relative to the object it starts from.
+enum class MoveDirectoin { Left = 0, Right = 1, Forward = 2, Forback = 3 };
+
 // The setting a SliderMods slider is bound to.
 enum class Mode {
   Resolution = 0,

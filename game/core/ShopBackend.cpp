@@ -283,6 +283,24 @@ bool ShopBackend::IsObstacleFacing(const engine::Transform* directionPlayer) {
       physics->Raycast(directionPlayer->position(), directionPlayer->forward(), 1.0f));
 }
 
+engine::RaycastHit ShopBackend::IsArrivedTarget(const engine::Transform* TargetObject,
+                                                Enum::MoveDirectoin Mode, float Distance,
+                                                const glm::vec3& Offest,
+                                                engine::LayerMask layersToSkip) {
+  if (!TargetObject) return {};
+  glm::vec3 direction(0);
+  switch (Mode) {
+    case Enum::MoveDirectoin::Left: direction = -TargetObject->right(); break;
+    case Enum::MoveDirectoin::Right: direction = TargetObject->right(); break;
+    case Enum::MoveDirectoin::Forward: direction = TargetObject->forward(); break;
+    case Enum::MoveDirectoin::Forback: direction = -TargetObject->forward(); break;
+  }
+  if (direction == glm::vec3(0)) return {};
+  engine::PhysicsWorld* physics = PhysicsOf(*TargetObject);
+  if (!physics) return {};
+  return physics->Raycast(TargetObject->position() + Offest, direction, Distance, ~layersToSkip);
+}
+
 void ShopBackend::CameraLooking(const engine::Transform* Target, engine::Transform* Camera,
                                 float SmoothValue, float SensitiveX, float SensitiveY,
                                 const glm::vec3& Offset, CameraMods Mode) {

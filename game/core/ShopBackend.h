@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/Enums.h"
 
 namespace engine {
@@ -81,6 +83,14 @@ class ShopBackend {
   static void CameraLooking(const engine::Transform* Target, engine::Transform* Camera,
                             float SmoothValue, float SensitiveX, float SensitiveY,
                             const glm::vec3& Offset, CameraMods Mode);
+  // The aiming raycast: from TargetObject's position + Offest, along its
+  // left, right, forward or back (`Mode`), at most `Distance` long, hitting
+  // every layer but those in `layersToSkip`. With no hit (or no physics)
+  // the collider is none and the point zero.
+  static engine::RaycastHit IsArrivedTarget(const engine::Transform* TargetObject,
+                                            Enum::MoveDirectoin Mode, float Distance,
+                                            const glm::vec3& Offest,
+                                            engine::LayerMask layersToSkip);
   // Sets a parameter, or the speed and state, of an animator that is live.
   static void StartAnimation(engine::Animator* anim, std::string_view Animation, float Speed,
                              AnimationMode Mode);

@@ -78,6 +78,9 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
   // a level is gained while playing; checkouts add 1 / UpdatedItems a unit.
   void AddLevelProgress(float Progress);
   void SetOutline(bool Status);
+  // Offers the pick-up of `BOX` with its name and icon (Status true and the
+  // eraser off), or hides both (game/core/ShoppingInventory.cpp).
+  void ActivateInventory(ShopBox* BOX, bool Status);
   void enableDisableSound();
   void SetMusicMode();
   void SetNameChange();

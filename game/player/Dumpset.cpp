@@ -1,6 +1,7 @@
 #include "game/player/Dumpset.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 
 void Dumpset::Start() {
   if (!BodyCap.empty() && BodyCap[0]) ClosedRotation = BodyCap[0]->rotation();

@@ -1,10 +1,12 @@
 #include "game/player/PlayerCharacter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
 #include "game/core/ShoppingController.h"
+#include "game/customers/CashRegister.h"
 #include "game/player/ShopBox.h"
 
 using ShoppingScripts::ShopBackend;
@@ -16,17 +18,22 @@ void PlayerCharacter::Awake() {
   if (!BOOL) BOOL = gameObject().AddComponent<BooleanManager>();
   STINGCONTROLLER = GetComponent<StringsManager>();
   if (!STINGCONTROLLER) STINGCONTROLLER = gameObject().AddComponent<StringsManager>();
+  CashData = world().FindObjectOfType<CashRegister>(true);
 }
 
 void PlayerCharacter::SetEraser(bool Status) {
   if (!BOOL) return;
-  if (BOOL->IsHoldingBox || BOOL->IsHoldingBigBox || BOOL->IsLocked) return;
+  if (BOOL->IsHoldingBox || BOOL->IsHoldingBigBox) return;
+  if (BOOL->IsLocked || (CashData && CashData->IsLocked)) return;
   if (STINGCONTROLLER) STINGCONTROLLER->ModeActiveErased = Status ? "true" : "false";
   BOOL->IsEraser = Status;
   if (Eraser) Eraser->gameObject().SetActive(Status);
 }
 
-void PlayerCharacter::Update() { ManagerCamera(); }
+void PlayerCharacter::Update() {
+  ManagerLogic();
+  ManagerCamera();
+}
 
 void PlayerCharacter::ManagerCamera() {
   if (BOOL && BOOL->IsLocked) {

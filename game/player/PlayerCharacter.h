@@ -2,20 +2,25 @@
 // The first-person player. Creating it creates the store's shared flags.
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/ui/Sprite.h"
 #include "game/player/BooleanManager.h"
 #include "game/player/StringsManager.h"
 
 namespace engine {
 class CharacterController;
-}
+class Collider;
+}  // namespace engine
 class ShoppingController;
 class ShopBox;
 class Racks;
+class ShelfReference;
+class CashRegister;
 
 class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
  public:
@@ -44,7 +49,9 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   engine::Ref<engine::Transform> LastShelf;
   engine::Ref<ShopBox> BoxHolding;
   std::vector<engine::Ref<ShopBox>> InteractHistroy;
-  glm::vec3 PositionCamera{0};  // saved by the payment camera move
+  std::vector<engine::Ref<Racks>> ShelfingTriggers;  // rows highlighted while carrying
+  engine::Ref<CashRegister> CashData;                // the checkout counter
+  glm::vec3 PositionCamera{0};                       // saved by the payment camera move
   glm::vec3 RotationCamera{0};
   bool isPlacingItem = false;  // an item is flying from a box to a rack
 
@@ -61,7 +68,34 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   // stands at the register.
   void SetEraser(bool Status);
 
+  // ---- aiming (game/player/PlayerInteraction.cpp) ----
+  // Every frame: casts the aiming ray and re-binds the HUD buttons to what
+  // fits what is aimed at.
+  void ManagerLogic();
+  // Switches off the outline of every box aimed at, and the hub's.
+  void CloseOutline();
+  // The icon of the catalog entry named `IcnName`; empty when none.
+  engine::Sprite IconItem(const std::string& IcnName) const;
+  // The furniture actions bound to MoveBtn, PlaceBtn, RotateLeft, RotateRight.
+  void MoveObject(ShelfReference* piece);
+  void PlaceIN();
+  void RotateObject(float degrees);
+  // Opens the ordering computer (bound to BtnInteract).
+  void SetComputer();
+  // Takes the customer's payment at the register (bound to BtnInteract);
+  // the payment at the register completes it.
+  void TakePayment();
+
   // The fill button's action: one unit of the carried box flies into the
   // first free slot of `shelf` (game/player/PlayerRestocking.cpp).
   void PutObject(Racks* shelf);
+
+ private:
+  void CarryStep(bool& stop);
+  void MoveStep();
+  void FreeAimStep(engine::Collider& C, int L, bool& stop);
+  void DoorsAndComputer(engine::Collider& C, int L);
+  void DisableShelfingTriggers();
+
+  engine::Ref<ShopBox> dropBound_;  // the box DropBtn is bound to
 };

@@ -188,11 +188,7 @@ void ShopBox::LateUpdate() {
   RotationMe = rotation;
 }
 
-bool ShopBox::Carried() const {
-  if (BoxInUse || putDown_) return true;
-  PlayerCharacter* player = _Controller ? _Controller->PlayerController.get() : nullptr;
-  return player && player->BoxHolding.get() == this;
-}
+bool ShopBox::Carried() const { return BoxInUse || putDown_; }
 
 // ---- pick up and put down ----
 

@@ -107,8 +107,8 @@ class ShopBox : public engine::Behaviour<ShopBox> {
   engine::Sequence ClearTime();
   void Record();
   void RebuildLine();
-  bool Carried() const;
+  bool Carried() const;  // in the hands, also during its put-down
 
-  engine::SequenceId putDown_ = 0;
+  engine::SequenceId putDown_;
   bool inDestroyer_ = false;  // inside the "BoxDestroyer" volume
 };
