@@ -3,10 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
 #include "game/core/ShoppingController.h"
 #include "game/customers/CashRegister.h"
+#include "game/player/Dumpset.h"
 #include "game/player/ShopBox.h"
 
 using ShoppingScripts::ShopBackend;
@@ -28,6 +30,18 @@ void PlayerCharacter::SetEraser(bool Status) {
   if (STINGCONTROLLER) STINGCONTROLLER->ModeActiveErased = Status ? "true" : "false";
   BOOL->IsEraser = Status;
   if (Eraser) Eraser->gameObject().SetActive(Status);
+}
+
+void PlayerCharacter::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().name() == "TriggerTrash") {
+    if (auto* trash = world().FindObjectOfType<Dumpset>()) trash->OpenBox(true);
+  }
+}
+
+void PlayerCharacter::OnTriggerExit(engine::Collider& other) {
+  if (other.gameObject().name() == "TriggerTrash") {
+    if (auto* trash = world().FindObjectOfType<Dumpset>()) trash->OpenBox(false);
+  }
 }
 
 void PlayerCharacter::Update() {

@@ -59,6 +59,9 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   void Update() override;
   // Walking and looking, after every other per-frame update.
   void LateUpdate() override;
+  // The trash lid opens while the player stands at it.
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
 
   // The look sensitivity from the stored settings: the register's while the
   // player stands at the checkout.
