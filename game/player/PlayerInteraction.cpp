@@ -21,6 +21,7 @@
 #include "game/core/ShoppingButtonsLinker.h"
 #include "game/core/ShoppingController.h"
 #include "game/core/ShoppingUI.h"
+#include "game/customers/CardID.h"
 #include "game/customers/CashRegister.h"
 #include "game/customers/ItemInfo.h"
 #include "game/guidance/MeshOutlines.h"
@@ -138,12 +139,7 @@ void PlayerCharacter::ManagerLogic() {
     // The door step must bind BtnInteract afresh after this.
     LastActiveItem = nullptr;
     if (BOOL->IsCheckingMethode) {
-      // The customer's card or cash carries a marker named CardID.
-      bool card = false;
-      for (const auto& part : target.components()) {
-        if (part && part->TypeName() == "CardID") card = true;
-      }
-      if (!card || Shown(ui->BtnInteract)) return;
+      if (!target.GetComponent<CardID>() || Shown(ui->BtnInteract)) return;
       engine::Ref<PlayerCharacter> self(this);
       Bind(ui->BtnInteract, [self] {
         if (self) self->TakePayment();

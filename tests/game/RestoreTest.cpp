@@ -94,7 +94,8 @@ TEST_F(Restore, ASmallBoxComesBackWithItsUnitsInTheirSlots) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->ItemName, "Apples");
     EXPECT_EQ(info->Priceitem, 1.5f);
-    EXPECT_TRUE(unit->gameObject().activeInHierarchy());
+    // The box keeps its first unit hidden until it is taken out.
+    EXPECT_EQ(unit->gameObject().activeInHierarchy(), u != 0);
   }
 }
 
