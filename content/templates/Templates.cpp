@@ -18,7 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/customers/AiGender.h"
-#include "game/customers/AiGender.h"
+#include "game/player/Racks.h"
+#include "game/player/ShoppingShelf.h"
 
 namespace aisle::content {
 
@@ -55,7 +56,7 @@ struct UnitFrame {
 // A price label on the row's front edge: the game writes the row's price
 // into its text.
 GameObject* PriceTag(Kit& kit, UiKit& ui, GameObject* row, glm::vec3 at) {
-  GameObject* tag = kit.Solid("PriceTag", row, at, {0.14f, 0.07f, 0.015f}, Rgb(0xFFF8E1));
+  GameObject* tag = kit.Solid(names::kPriceTag, row, at, {0.14f, 0.07f, 0.015f}, Rgb(0xFFF8E1));
   GameObject* canvas = ui.WorldCanvas("PriceLabel", tag, {140, 70}, 1000);
   canvas->transform().SetLocalPosition({0, 0, -0.009f});
   ui.Caption(canvas, "", 44, {0.1f, 0.1f, 0.1f, 1}, "Price");
@@ -63,26 +64,28 @@ GameObject* PriceTag(Kit& kit, UiKit& ui, GameObject* row, glm::vec3 at) {
 }
 
 // Rows from the bottom up; each row: board, collider over its goods space,
-// "PriceBG" strip, "PriceTag" label, "Toggle" highlight and its slots.
+// "PriceBG" strip, "PriceTag" label, "Toggle" highlight and its slots,
+// numbered across the unit.
 void BuildRows(Kit& kit, UiKit& ui, GameObject* root, const FurnitureUnit& u, const UnitFrame& f,
                float firstBoard, float rowHeight, float rowDepth, float rowZ) {
   for (int r = 0; r < u.rows; ++r) {
     const float y = firstBoard + r * rowHeight;
-    GameObject* row = kit.Node(Numbered("Row", r), root, {0, y, rowZ});
+    GameObject* row = kit.Node(Numbered(names::kRow, r), root, {0, y, rowZ});
     kit.Decor("Board", row, {0, -0.015f, 0}, {f.w - 0.06f, 0.03f, rowDepth}, u.trim);
     // The aim finds the row by this collider; it spans the goods above the board.
     kit.Collide(row, {f.w - 0.08f, rowHeight - 0.04f, rowDepth},
                 {0, (rowHeight - 0.04f) * 0.5f, 0});
-    kit.Solid("PriceBG", row, {0, -0.02f, -rowDepth * 0.5f - 0.01f}, {f.w - 0.06f, 0.06f, 0.02f},
-              Shade(u.color, 0.8f));
+    kit.Solid(names::kPriceBG, row, {0, -0.02f, -rowDepth * 0.5f - 0.01f},
+              {f.w - 0.06f, 0.06f, 0.02f}, Shade(u.color, 0.8f));
     PriceTag(kit, ui, row, {-f.w * 0.5f + 0.14f, -0.02f, -rowDepth * 0.5f - 0.03f});
     GameObject* toggle =
-        kit.Decor("Toggle", row, {0, rowHeight * 0.5f - 0.02f, 0},
+        kit.Decor(names::kRowToggle, row, {0, rowHeight * 0.5f - 0.02f, 0},
                   {f.w - 0.05f, rowHeight - 0.02f, rowDepth + 0.02f}, {1.0f, 0.85f, 0.2f, 0.3f});
     toggle->SetActive(false);
     const float pitch = (f.w - 0.1f) / static_cast<float>(u.slotsPerRow);
     for (int s = 0; s < u.slotsPerRow; ++s) {
-      kit.Node(Numbered(names::kSlot, s), row, {-f.w * 0.5f + 0.05f + pitch * (s + 0.5f), 0, 0});
+      kit.Node(Numbered(names::kSlot, r * u.slotsPerRow + s), row,
+               {-f.w * 0.5f + 0.05f + pitch * (s + 0.5f), 0, 0});
     }
   }
 }
@@ -121,14 +124,14 @@ void BuildFurnitureModel(Kit& kit, UiKit& ui, const CatalogItem& item, GameObjec
     BuildRows(kit, ui, root, u, f, f.base + f.h * 0.45f + 0.02f, 0, binDepth, 0);
     // Rows of a chest lie side by side, not stacked.
     for (int r = 0; r < u.rows; ++r) {
-      auto* row = root->transform().Find(Numbered("Row", r));
+      auto* row = root->transform().Find(Numbered(names::kRow, r));
       row->SetLocalPosition(
           {0, f.base + f.h * 0.45f + 0.02f, -f.d * 0.5f + wall + binDepth * (r + 0.5f)});
       if (auto* c = row->gameObject().GetComponent<engine::BoxCollider>()) {
         c->size = {f.w - 0.1f, f.h * 0.5f - 0.06f, binDepth - 0.02f};
         c->center = {0, c->size.y * 0.5f, 0};
       }
-      if (auto* t = row->Find("Toggle")) {
+      if (auto* t = row->Find(names::kRowToggle)) {
         t->SetLocalPosition({0, f.h * 0.25f, 0});
         if (auto* mesh = t->gameObject().GetComponent<engine::MeshRenderer>()) {
           mesh->size = {f.w - 0.1f, f.h * 0.5f, binDepth};
@@ -153,7 +156,37 @@ void BuildFurnitureModel(Kit& kit, UiKit& ui, const CatalogItem& item, GameObjec
     }
   }
   // Where a customer stands to take goods, facing the unit.
-  kit.Node("PointTarget", root, {0, f.base, -f.d * 0.5f - 0.45f});
+  kit.Node(names::kPointTarget, root, {0, f.base, -f.d * 0.5f - 0.45f});
+}
+
+// The unit's rows and where customers stand, as the game's racks expect:
+// each row's slots in fill order (left to right), its price labels and its
+// highlight.
+void AttachRacks(GameObject& root, const FurnitureUnit& u) {
+  auto* shelf = root.AddComponent<ShoppingShelf>();
+  if (engine::Transform* point = root.transform().Find(names::kPointTarget)) {
+    shelf->PointTarget = point;
+  }
+  for (int r = 0; r < u.rows; ++r) {
+    engine::Transform* row = root.transform().Find(Numbered(names::kRow, r));
+    if (!row) continue;
+    auto* rack = row->gameObject().AddComponent<Racks>();
+    shelf->Shelfs.emplace_back(rack);
+    for (int s = 0; s < u.slotsPerRow; ++s) {
+      if (engine::Transform* slot = row->Find(Numbered(names::kSlot, r * u.slotsPerRow + s))) {
+        rack->SlotsMenu.emplace_back(slot);
+      }
+    }
+    if (engine::Transform* toggle = row->Find(names::kRowToggle)) {
+      rack->ToggleShelf = &toggle->gameObject();
+    }
+    for (engine::Transform* child : row->children()) {
+      if (child->gameObject().name() != names::kPriceTag) continue;
+      for (auto* label : child->gameObject().GetComponentsInChildren<engine::Text>(true)) {
+        rack->Prices.emplace_back(label);
+      }
+    }
+  }
 }
 
 void BuildFurniture(Kit& kit, UiKit& ui, const CatalogItem& item) {
@@ -177,6 +210,8 @@ void BuildFurniture(Kit& kit, UiKit& ui, const CatalogItem& item) {
   kit.Decor("Outline", ghost, {0, mid, 0}, u.size, {0.3f, 0.69f, 0.31f, 0.5f});
   kit.Decor("Footprint", ghost, {0, -kFurnitureBase + 0.01f, 0},
             {u.size.x + 0.1f, 0.02f, u.size.z + 0.1f}, {0.3f, 0.69f, 0.31f, 0.7f});
+
+  if (u.hasRacks()) AttachRacks(*root, u);
 }
 
 // ---- boxes, marker, effect ----

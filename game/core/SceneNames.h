@@ -194,5 +194,16 @@ inline constexpr const char* kCarTemplate = "Car";
 inline constexpr const char* kSlot = "Slot";
 // The big box's canvas, whose first child shows the icon.
 inline constexpr const char* kBoxCanvas = "Canvas";
+// A shelf unit's rows, "Row0", "Row1", ...; each holds its slots, its
+// "PriceBG" strip (a direct child), its "PriceTag" labels and its "Toggle"
+// highlight. A unit's slots are numbered across all its rows ("Slot0" to
+// "Slot19" on four rows of five): a slot's record key holds only its name
+// and its place in its row, so two rows must never share a slot name.
+inline constexpr const char* kRow = "Row";
+inline constexpr const char* kPriceBG = "PriceBG";
+inline constexpr const char* kPriceTag = "PriceTag";
+inline constexpr const char* kRowToggle = "Toggle";
+// Where a customer stands to take goods from a unit.
+inline constexpr const char* kPointTarget = "PointTarget";
 
 }  // namespace ShoppingScripts::SceneNames

@@ -1,6 +1,7 @@
 #include "game/player/ShoppingShelf.h"
 
 #include "engine/core/GameObject.h"
+#include "game/core/SceneNames.h"
 #include "game/player/Racks.h"
 #include "game/player/SetPrice.h"
 
@@ -11,7 +12,7 @@ void TagPrices(engine::Transform& node, Racks& row) {
   for (engine::Transform* child : node.children()) {
     engine::GameObject& object = child->gameObject();
     if (!object.activeInHierarchy()) continue;
-    if (object.name() == "PriceTag") {
+    if (object.name() == ShoppingScripts::SceneNames::kPriceTag) {
       SetPrice* tag = object.GetComponent<SetPrice>();
       if (!tag) tag = object.AddComponent<SetPrice>();
       tag->Shelf = &row;
@@ -30,7 +31,7 @@ void ShoppingShelf::Awake() {
     if (!row) continue;
     engine::Transform* background = nullptr;
     for (engine::Transform* child : row->transform().children()) {
-      if (child->gameObject().name() == "PriceBG") {
+      if (child->gameObject().name() == ShoppingScripts::SceneNames::kPriceBG) {
         background = child;
         break;
       }

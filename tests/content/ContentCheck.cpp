@@ -44,6 +44,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/ShelfReference.h"
+#include "game/player/Racks.h"
+#include "game/player/ShoppingShelf.h"
 
 namespace {
 
@@ -591,6 +594,8 @@ TEST_F(ContentCheck, FurnitureTemplates) {
                     unit.model + " has no box collider");
     problems_.Check(model->layer() == aisle::content::kLayerFurniture,
                     unit.model + " is not on layer 11");
+    auto* piece = model->GetComponent<ShelfReference>();
+    problems_.Check(piece && piece->Interactable, unit.model + " has no ShelfReference and ghost");
     if (!unit.hasRacks()) continue;
     std::string lower = Lower(unit.model);
     shelves += lower.find("shelf") != std::string::npos;
@@ -599,6 +604,7 @@ TEST_F(ContentCheck, FurnitureTemplates) {
     islands += lower.find("island") != std::string::npos;
     problems_.Check(model->transform().Find("PointTarget") != nullptr,
                     unit.model + " has no PointTarget");
+    std::set<std::string> slotNames;
     for (int r = 0; r < unit.rows; ++r) {
       Transform* row = model->transform().Find("Row" + std::to_string(r));
       if (!row) {
@@ -619,11 +625,25 @@ TEST_F(ContentCheck, FurnitureTemplates) {
         problems_.Check(!text || text->text.empty(), where + " price label is not empty at start");
       }
       problems_.Check(row->Find("Toggle") != nullptr, where + " has no highlight");
-      int slots = 0;
-      while (row->Find("Slot" + std::to_string(slots))) ++slots;
-      problems_.Check(slots == unit.slotsPerRow,
-                      where + " has " + std::to_string(slots) + " slots");
+      auto* rack = row->gameObject().GetComponent<Racks>();
+      if (!rack) {
+        problems_.Add(where + " has no Racks");
+        continue;
+      }
+      problems_.Check(rack->SlotsMenu.size() == static_cast<size_t>(unit.slotsPerRow),
+                      where + " has " + std::to_string(rack->SlotsMenu.size()) + " slots");
+      for (const auto& slot : rack->SlotsMenu) {
+        // Slot record keys hold the slot's name and its place in its row only.
+        problems_.Check(slot && slotNames.insert(slot->gameObject().name()).second,
+                        where + " shares a slot name with another row");
+      }
+      problems_.Check(!rack->Prices.empty() && rack->ToggleShelf,
+                      where + " has no price labels or highlight in its Racks");
     }
+    auto* shelf = model->GetComponent<ShoppingShelf>();
+    problems_.Check(
+        shelf && shelf->Shelfs.size() == static_cast<size_t>(unit.rows) && shelf->PointTarget,
+        unit.model + " has no ShoppingShelf with its rows and PointTarget");
   }
   problems_.Check(shelves >= 2 && islands >= 1 && fridges >= 1 && freezers >= 1,
                   "the catalog lacks a wall shelf, an island shelf, a fridge or a freezer");
