@@ -32,7 +32,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kLayersPerTile = 4;  // floors stacked in one tile column
+constexpr int kLayersPerTile = 4;   // floors stacked in one tile column
+constexpr int kMaxTiles = 1 << 14;  // tile layers the mesh's polygon references can index
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxQueryNodes = 4096;
 constexpr unsigned short kWalkFlag = 1;
@@ -372,6 +373,20 @@ struct NavMeshWorld::Impl {
     const float bmax[3] = {g.max.x, g.max.y + s.agentHeight, g.max.z};
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
+    // The mesh indexes at most 2^14 tiles. Counted in doubles first: a far
+    // collider would overflow the grid's ints and ask for terabytes.
+    const double tileSpan = static_cast<double>(cfg.tileSize) * cfg.cs;
+    const double tilesX = std::ceil((static_cast<double>(bmax[0]) - bmin[0]) / tileSpan);
+    const double tilesZ = std::ceil((static_cast<double>(bmax[2]) - bmin[2]) / tileSpan);
+    if (!(tilesX * tilesZ * kLayersPerTile <= kMaxTiles)) {
+      LogError(fmt::format(
+          "NavMeshWorld: the static scene spans {:g} by {:g} units, {:g} tiles "
+          "where at most {} fit; no walkable mesh.",
+          static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2],
+          tilesX * tilesZ, kMaxTiles / kLayersPerTile));
+      Destroy();
+      return false;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
     const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;

@@ -100,6 +100,26 @@ TEST(NavMesh, NothingToWalkOnWarnsAndLeavesNoMesh) {
   EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
 }
 
+TEST(NavMesh, AStaticSceneTooWideForItsTilesIsRefusedNotBuilt) {
+  // A far desk once took 11 s and 279 MB at x = -1e6, ran out of memory at
+  // -1e8 and aborted on an allocation size at 1e30.
+  for (float far : {-1e6f, -1e8f, 1e30f, -3e38f}) {
+    SCOPED_TRACE(far);
+    Shop shop;
+    shop.Box("Desk", {far, 0.5f, 0}, {1, 1, 1});
+    engine::LogCapture log;
+    EXPECT_FALSE(shop.nav.Build());
+    EXPECT_FALSE(shop.nav.hasMesh());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("tiles")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    shop.Frames(2);
+  }
+  // A wide store still builds.
+  Shop wide;
+  wide.Box("Desk", {-400, 0.5f, 0}, {1, 1, 1});
+  EXPECT_TRUE(wide.nav.Build());
+}
+
 TEST(NavAgent, WalksToItsDestinationAndStops) {
   Shop shop;
   ASSERT_TRUE(shop.nav.Build());
