@@ -142,6 +142,9 @@ void RestoreSmallBox(engine::World& world, const ComputerController& computer,
     shopBox->IsUsed = record.inUse;
     shopBox->PriceItem = entry->PriceItem;
     shopBox->IDInstance = std::string(record.instance);
+    // Its stored line, so that a line without an instance is taken over in
+    // place when the box first records itself, never doubled.
+    shopBox->IDInformation = std::string(record.line);
     const auto& slots = shopBox->Slots;
     if (count > 0 && static_cast<size_t>(count) > slots.size()) {
       engine::LogWarning("More saved units than box slots; they share slots: " +
@@ -182,6 +185,7 @@ void RestoreBigBox(engine::World& world, const ComputerController& computer,
     // line again instead of adding a second one.
     shopBox->IsUsed = record.inUse;
     shopBox->IDInstance = std::string(record.instance);
+    shopBox->IDInformation = std::string(record.line);
   }
   if (entry && shopBox) {
     engine::GameObject* piece = world.Instantiate(*entry->OBJ);

@@ -323,3 +323,19 @@ TEST_F(Restore, ALegacyShelfKeepsItsGoodsOnceItsLineGetsAnInstance) {
     EXPECT_EQ(Container(), legacy + "/" + pieces[0]->IDInstance);
   }
 }
+
+TEST_F(Restore, LegacyBoxesTakeAnInstanceInPlaceAndNeverDouble) {
+  SetContainer(
+      "Interactive Box/Apples/apple_icon/0/2/(1.00, 0.00, 0.00)/(0.00, 0.00, 0.00)\n"
+      "BigBox/Shelf/shelf_icon/0/0/(3.00, 0.00, 0.00)/(0.00, 0.00, 0.00)");
+  for (int launch = 0; launch < 2; ++launch) {
+    Launch();
+    for (int i = 0; i < 30; ++i) world->Step(test::kFrame);
+    EXPECT_EQ(Boxes("Interactive Box").size(), 1u) << launch;
+    EXPECT_EQ(Boxes("BigBox").size(), 1u) << launch;
+    std::string container = Container();
+    auto lines = Helper::SplitRecordLines(container);
+    ASSERT_EQ(lines.size(), 2u) << container;
+    for (auto line : lines) EXPECT_FALSE(Helper::ParseRecord(line)->instance.empty()) << line;
+  }
+}

@@ -42,6 +42,8 @@ const char* const kSeedLines[] = {
     "Interactive Box/Apples/icon_apples/0/8/(-1.70, 0.21, -5.30)/(0.00, 0.00, 0.00)/5",
     "Interactive Box/Apples/icon_apples/0/8/(-2.50, 0.21, -5.30)/(0.00, 0.00, 0.00)/6",
     "BigBox/Wall Shelf/icon_wall_shelf/0/0/(-2.10, 0.30, -4.20)/(0.00, 0.00, 0.00)/7",
+    "Interactive Box/Milk/icon_milk/0/4/(-3.30, 0.21, -5.30)/(0.00, 0.00, 0.00)",
+    "BigBox/Island Shelf/icon_island_shelf/0/1/(-3.50, 0.30, -4.20)/(0.00, 0.00, 0.00)",
 };
 
 std::string ReadFile(const fs::path& path) {
