@@ -5,6 +5,7 @@
 #include <glm/trigonometric.hpp>
 #include <string>
 
+#include "content/BoxesState.h"
 #include "content/ComputerState.h"
 #include "content/CustomersState.h"
 #include "content/PlayerAndSounds.h"
@@ -70,6 +71,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   AttachPlayerAndSounds(world);
   AttachSceneFlow(world);
   AttachCustomers(world, data);
+  AttachBoxesAndTrash(world);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is
   // people, triggers or scenery.

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
 #include "game/core/ShoppingController.h"
@@ -13,6 +14,7 @@
 
 using ShoppingScripts::ShopBackend;
 using ShoppingScripts::ShopStrings;
+namespace names = ShoppingScripts::SceneNames;
 
 void PlayerCharacter::Awake() {
   // A copied player brings its flags along; never make a second set.
@@ -33,13 +35,13 @@ void PlayerCharacter::SetEraser(bool Status) {
 }
 
 void PlayerCharacter::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().name() == "TriggerTrash") {
+  if (other.gameObject().name() == names::kTriggerTrash) {
     if (auto* trash = world().FindObjectOfType<Dumpset>()) trash->OpenBox(true);
   }
 }
 
 void PlayerCharacter::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().name() == "TriggerTrash") {
+  if (other.gameObject().name() == names::kTriggerTrash) {
     if (auto* trash = world().FindObjectOfType<Dumpset>()) trash->OpenBox(false);
   }
 }

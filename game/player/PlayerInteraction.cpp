@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "game/audio/ShoppingAudioManager.h"
 #include "game/core/DeliveryBoxMods.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShelfReference.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShoppingButtonsLinker.h"
@@ -36,6 +37,7 @@
 using ShoppingScripts::ShopBackend;
 using ShoppingScripts::Enum::DataType;
 using ShoppingScripts::Enum::MoveDirectoin;
+namespace names = ShoppingScripts::SceneNames;
 
 namespace {
 
@@ -55,9 +57,10 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool StartsWithDoor(std::string_view name) {
-  if (name.size() < 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != "door"[i]) return false;
+  std::string_view door = names::kDoorPrefix;
+  if (name.size() < door.size()) return false;
+  for (size_t i = 0; i < door.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) != door[i]) return false;
   }
   return true;
 }
@@ -244,7 +247,7 @@ void PlayerCharacter::FreeAimStep(engine::Collider& C, int L, bool& stop) {
     Hide(ui->MoveBtn);
     if (L == kLayerBigBox) {
       auto* box = target.GetComponentInParent<ShopBox>();
-      if (!StartsWith(target.name(), "BigBox") || !box || holding || moving) {
+      if (!StartsWith(target.name(), names::kBigBoxTemplate) || !box || holding || moving) {
         CloseOutline();
         if (BoxHolding) BoxHolding->SetOutline(false);
         Hide(ui->UnpackItem);
@@ -283,7 +286,7 @@ void PlayerCharacter::FreeAimStep(engine::Collider& C, int L, bool& stop) {
   if (L == kLayerSmallBox) {
     if (!moving && !BOOL->IsHoldingBigBox) {
       auto* box = target.GetComponent<ShopBox>();
-      if (box && StartsWith(target.name(), "Interactive Box")) {
+      if (box && StartsWith(target.name(), names::kSmallBoxTemplate)) {
         if (std::find(InteractHistroy.begin(), InteractHistroy.end(), box) ==
             InteractHistroy.end()) {
           InteractHistroy.emplace_back(box);
@@ -319,8 +322,9 @@ void PlayerCharacter::CarryStep(bool& stop) {
   engine::Collider* C2 = second.collider.get();
   const glm::vec3 P = second.point;
   // Stacked on another box, or on the floor.
-  const float dropHeight =
-      C2 && StartsWith(C2->gameObject().name(), "Interactive Box") ? P.y : ShopBox::kDropHeight;
+  const float dropHeight = C2 && StartsWith(C2->gameObject().name(), names::kSmallBoxTemplate)
+                               ? P.y
+                               : ShopBox::kDropHeight;
 
   if (C2 && IsRackPart(C2->gameObject())) {
     engine::GameObject& part = C2->gameObject();
@@ -444,7 +448,7 @@ void PlayerCharacter::DoorsAndComputer(engine::Collider& C, int L) {
     }
   }
 
-  if (!StartsWith(target.name(), "InteractComputer")) return;
+  if (!StartsWith(target.name(), names::kInteractComputer)) return;
   if (mods) mods->SetHigh(&target, true);
   if (interact->interactable) return;
   for (Door* door : world().FindObjectsOfType<Door>()) door->IsInisilized = false;

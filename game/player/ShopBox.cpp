@@ -13,6 +13,7 @@
 #include "game/audio/ShoppingAudioManager.h"
 #include "game/core/GameStarter.h"
 #include "game/core/RecordLine.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShelfReference.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShoppingController.h"
@@ -23,6 +24,7 @@
 using ShoppingScripts::ShopBackend;
 using ShoppingScripts::Enum::DataType;
 namespace Helper = ShoppingScripts::Helper;
+namespace names = ShoppingScripts::SceneNames;
 
 namespace {
 
@@ -250,7 +252,7 @@ engine::Sequence ShopBox::LoadingAction() {
     effect->SetActive(true);
     world().Destroy(effect, 3);
   }
-  PlaySourceOf(world(), "StoneImpactFround");
+  PlaySourceOf(world(), names::kBoxImpactSound);
 
   if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(true);
   if (auto* body = GetComponent<engine::Rigidbody>()) {
@@ -338,7 +340,7 @@ void ShopBox::SpawnBigObject(const glm::vec3& moveTo) {
 // ---- trash ----
 
 void ShopBox::OnTriggerStay(engine::Collider& other) {
-  if (other.gameObject().name() != "BoxDestroyer") return;
+  if (other.gameObject().name() != names::kBoxDestroyer) return;
   if (Carried()) return;
   inDestroyer_ = true;
   if (IsDestroyed) StartSequence(ClearTime());
@@ -355,12 +357,12 @@ void ShopBox::OnTriggerStay(engine::Collider& other) {
 }
 
 void ShopBox::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().name() == "BoxDestroyer") inDestroyer_ = false;
+  if (other.gameObject().name() == names::kBoxDestroyer) inDestroyer_ = false;
 }
 
 engine::Sequence ShopBox::ClearTime() {
   co_await engine::WaitSeconds(0.2f);
-  PlaySourceOf(world(), "etfx_explosion_laserTrash");
+  PlaySourceOf(world(), names::kLaserTrashSound);
   for (;;) {
     // Carried off or moved out of the zone meanwhile: not this box, not now.
     if (Carried() || !inDestroyer_) {
