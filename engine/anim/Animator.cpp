@@ -156,6 +156,13 @@ int Animator::GetLayerIndex(std::string_view name) const {
 
 // ---------------------------------------------------------------- parameters
 
+std::vector<Animator::ParameterValue> Animator::parameterValues() const {
+  std::vector<ParameterValue> out;
+  out.reserve(parameters_.size());
+  for (const Parameter& p : parameters_) out.push_back({p.name, p.type, p.value});
+  return out;
+}
+
 Animator::Parameter* Animator::FindParameter(std::string_view name, AnimatorParameterType type) {
   return const_cast<Parameter*>(std::as_const(*this).FindParameter(name, type));
 }

@@ -85,6 +85,14 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
   void SetBool(std::string_view name, bool value);
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
+  // Every parameter as it stands (bools and triggers read 0 or 1), in the
+  // order they were added: for tools that show the state.
+  struct ParameterValue {
+    std::string name;
+    AnimatorParameterType type;
+    float value;
+  };
+  std::vector<ParameterValue> parameterValues() const;
   float GetFloat(std::string_view name) const;
   int GetInteger(std::string_view name) const;
   bool GetBool(std::string_view name) const;

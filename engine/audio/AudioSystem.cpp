@@ -51,7 +51,12 @@ int AudioSystem::Start(const Voice& voice) {
   v.id = nextId_++;
   v.startTime = world_.time().unscaledTime + std::max(0.0f, v.delay);
   v.effectiveVolume = EffectiveVolume(v);
-  return v.id;
+  const int id = v.id;
+  if (!voiceStarted.empty()) {
+    const Voice started = v;  // a listener may start voices and move the list
+    voiceStarted.Invoke(started);
+  }
+  return id;
 }
 
 void AudioSystem::StopVoicesOf(const AudioSource& source, bool oneShotsToo) {

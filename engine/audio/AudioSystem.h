@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
@@ -54,6 +55,8 @@ class AudioSystem : public System {
 
   // ---- voices ----
   const std::vector<Voice>& voices() const { return voices_; }
+  // Told of every voice as it starts (tools listen to what plays).
+  Event<const Voice&> voiceStarted;
   int audibleCount() const;
   int Start(const Voice& voice);
   void StopVoicesOf(const AudioSource& source, bool oneShotsToo);

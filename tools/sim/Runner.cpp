@@ -31,12 +31,6 @@ CommandResult Unrunnable(std::string reason) { return {Outcome::Unrunnable, std:
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string FormatNumber(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
-
 std::string FormatVector(const glm::vec3& v) {
   std::string text = "(";
   text += FormatNumber(v.x);
@@ -158,6 +152,7 @@ void Runner::CreateWorld() {
     InstallGame(*world_);
   }
   world_->AddSystem<SceneWatch>([this] { SceneStarted(); });
+  ListenToSound();
   subsystems_->WorldReady();
   if (options_.worldCreated) options_.worldCreated(*world_);
 }
@@ -174,6 +169,7 @@ void Runner::DestroyWorld() {
 void Runner::SceneStarted() {
   notifications_.clear();
   logLines_.clear();
+  played_.clear();
 }
 
 void Runner::RecordNotification(std::string_view text) {
@@ -216,17 +212,92 @@ engine::GameObject* Runner::FindPlayer() const {
 
 engine::GameObject* Runner::FindObject(std::string_view name) const {
   if (name == "Player") return FindPlayer();
-  return world_->Find(name);
+  std::vector<engine::GameObject*> found = Lookup(name);
+  return found.empty() ? nullptr : found.front();
 }
 
-RunResult Runner::Run(const Script& script) {
-  for (const Command& command : script.commands) {
+std::vector<engine::GameObject*> Runner::Lookup(std::string_view address,
+                                                bool includeInactive) const {
+  if (address == "Player") {
+    engine::GameObject* player = FindPlayer();
+    if (player) return {player};
+    return {};
+  }
+  std::vector<engine::GameObject*> at = world_->FindAll(address, includeInactive);
+  if (!at.empty() || address.find_first_of("/#") == std::string_view::npos) return at;
+  const std::vector<AddressPart> parts = SplitAddress(address);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const AddressPart& part = parts[i];
+    std::vector<engine::GameObject*> next;
+    if (i == 0) {
+      if (part.name == "Player") {
+        if (engine::GameObject* player = FindPlayer()) next.push_back(player);
+      } else {
+        next = world_->FindAll(part.name, includeInactive);
+      }
+    } else {
+      for (const engine::GameObject* parent : at) {
+        for (engine::Transform* child : parent->transform().children()) {
+          engine::GameObject& object = child->gameObject();
+          if (object.name() != part.name) continue;
+          if (includeInactive || object.activeInHierarchy()) next.push_back(&object);
+        }
+      }
+    }
+    if (part.index > 0) {
+      const size_t k = static_cast<size_t>(part.index);
+      next = k <= next.size() ? std::vector<engine::GameObject*>{next[k - 1]}
+                              : std::vector<engine::GameObject*>{};
+    }
+    at = std::move(next);
+    if (at.empty()) break;
+  }
+  return at;
+}
+
+RunResult Runner::Run(const Script& script) { return RunCommands(script.commands); }
+
+RunResult Runner::RunCommands(const std::vector<Command>& commands) {
+  for (const Command& command : commands) {
+    if (command.kind == CommandKind::Repeat) {
+      for (int round = 0; round < command.count; ++round) {
+        RunResult result = RunCommands(command.body);
+        if (result.outcome != Outcome::Passed) {
+          result.message += " (round " + std::to_string(round + 1) + " of " +
+                            std::to_string(command.count) + " of the repeat on line " +
+                            std::to_string(command.line) + ")";
+          return result;
+        }
+      }
+      continue;
+    }
     CommandResult result = Execute(command);
     if (result.outcome != Outcome::Passed) {
       return {result.outcome, command.line, command.source, std::move(result.message)};
     }
   }
   return {};
+}
+
+CommandResult Runner::Until(const Command& c) {
+  const Command& expectation = c.body.front();
+  const double seconds = c.numbers[0];
+  const engine::Time& time = world_->time();
+  const double startScaled = time.time;
+  const double startUnscaled = time.unscaledTime;
+  constexpr double kSlack = 1e-6;
+  CommandResult result = Execute(expectation);
+  while (result.outcome == Outcome::Failed) {
+    if (time.time - startScaled >= seconds - kSlack) break;
+    if (time.timeScale <= 0 && time.unscaledTime - startUnscaled >= seconds - kSlack) break;
+    world_->Step(kFrameSeconds);
+    AfterFrame();
+    result = Execute(expectation);
+  }
+  if (result.outcome == Outcome::Failed) {
+    result.message = "still not after " + FormatNumber(seconds) + " s: " + result.message;
+  }
+  return result;
 }
 
 CommandResult Runner::Execute(const Command& c) {
@@ -236,24 +307,25 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::Frames: RunFrames(c.count); return Pass();
     case CommandKind::Wait: RunSeconds(c.numbers[0]); return Pass();
     case CommandKind::Press: {
-      engine::GameObject* button = world_->Find(c.name);
+      engine::GameObject* button = FindObject(c.name);
       if (!button) {
         // Hidden buttons are found too, so the press can say why it did nothing.
-        std::vector<engine::GameObject*> all = world_->FindAll(c.name, true);
+        std::vector<engine::GameObject*> all = Lookup(c.name, true);
         if (all.empty()) return Fail("no object named " + Quoted(c.name));
         button = all.front();
       }
       return subsystems_->Press(*button);
     }
-    case CommandKind::Type: return subsystems_->Type(c.name, c.text);
-    case CommandKind::Slide: return subsystems_->Slide(c.name, static_cast<float>(c.numbers[0]));
+    case CommandKind::Type: return subsystems_->Type(Lookup(c.name, true), c.name, c.text);
+    case CommandKind::Slide:
+      return subsystems_->Slide(Lookup(c.name, true), c.name, static_cast<float>(c.numbers[0]));
     case CommandKind::Aim: {
       engine::GameObject* player = FindPlayer();
       if (!player) return Fail("no player in the scene");
       engine::GameObject* nearest = nullptr;
       float best = 0;
       const glm::vec3 eye = Subsystems::Camera(*player).transform().position();
-      for (engine::GameObject* object : world_->FindAll(c.name)) {
+      for (engine::GameObject* object : Lookup(c.name)) {
         // Its own body is never in view.
         if (object->transform().IsChildOf(player->transform())) continue;
         const float d = glm::length(Subsystems::Centre(*object) - eye);
@@ -275,7 +347,7 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::Restart: return Restart();
     case CommandKind::ExpectKv: return subsystems_->ExpectKv(c);
     case CommandKind::ExpectText: {
-      std::vector<engine::GameObject*> objects = world_->FindAll(c.name, true);
+      std::vector<engine::GameObject*> objects = Lookup(c.name, true);
       if (objects.empty()) return Fail("no object named " + Quoted(c.name));
       // The first one shown, else the first one at all.
       engine::GameObject* object = objects.front();
@@ -295,7 +367,7 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::ExpectInteractable:
     case CommandKind::ExpectNotInteractable: {
       const bool wanted = c.kind == CommandKind::ExpectInteractable;
-      std::vector<engine::GameObject*> objects = world_->FindAll(c.name, true);
+      std::vector<engine::GameObject*> objects = Lookup(c.name, true);
       if (objects.empty()) return Fail("no object named " + Quoted(c.name));
       std::optional<bool> interactable;
       for (engine::GameObject* o : objects) {
@@ -326,6 +398,28 @@ CommandResult Runner::Execute(const Command& c) {
                   std::to_string(logLines_.size()) + " lines written)");
     }
     case CommandKind::Dump: return Dump(c);
+    case CommandKind::Until: return Until(c);
+    case CommandKind::Repeat: {
+      RunResult result = RunCommands({c});
+      return {result.outcome, std::move(result.message)};
+    }
+    case CommandKind::Tap:
+    case CommandKind::Drag: return Touch(c);
+    case CommandKind::ExpectFill:
+    case CommandKind::ExpectColour:
+    case CommandKind::ExpectOutline:
+    case CommandKind::ExpectHalo:
+    case CommandKind::ExpectScale:
+    case CommandKind::ExpectScene:
+    case CommandKind::ExpectTimescale:
+    case CommandKind::ExpectResolutionScale:
+    case CommandKind::ExpectAnim:
+    case CommandKind::ExpectAnimParam: return ExpectSeen(c);
+    case CommandKind::ExpectSound:
+    case CommandKind::ExpectPlayed:
+    case CommandKind::ExpectVolume:
+    case CommandKind::ExpectListener: return ExpectHeard(c);
+    case CommandKind::ExpectFlag: return ExpectFlag(c);
   }
   return Unrunnable("unknown command");
 }
@@ -415,10 +509,7 @@ CommandResult Runner::Goto(const Command& c) {
 
 CommandResult Runner::ExpectVisibility(const Command& c) {
   const bool wanted = c.kind == CommandKind::ExpectShown;
-  std::vector<engine::GameObject*> objects = c.name == "Player"
-                                                 ? std::vector<engine::GameObject*>{FindPlayer()}
-                                                 : world_->FindAll(c.name, true);
-  std::erase(objects, nullptr);
+  std::vector<engine::GameObject*> objects = Lookup(c.name, true);
   if (objects.empty()) return Fail("no object named " + Quoted(c.name));
   // Shown when any object of that name is.
   bool shown = false;
@@ -428,12 +519,7 @@ CommandResult Runner::ExpectVisibility(const Command& c) {
 }
 
 CommandResult Runner::ExpectCount(const Command& c) {
-  int count = 0;
-  if (c.name == "Player") {
-    count = FindPlayer() ? 1 : 0;
-  } else {
-    count = static_cast<int>(world_->FindAll(c.name).size());
-  }
+  const int count = static_cast<int>(Lookup(c.name).size());
   if (CompareNumbers(count, c.op, c.count)) return Pass();
   return Fail(std::to_string(count) + " active object" + (count == 1 ? "" : "s") + " named " +
               Quoted(c.name));

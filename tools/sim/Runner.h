@@ -61,6 +61,15 @@ struct NotificationRecord {
   int frame = 0;
 };
 
+// A voice started since the scene started (main voices and one-shots).
+struct SoundRecord {
+  std::string clip;
+  std::string source;  // the source's object, empty for a voice at a point
+  bool oneShot = false;
+  double time = 0;
+  int frame = 0;
+};
+
 struct LogRecord {
   engine::LogLevel level = engine::LogLevel::Log;
   std::string text;
@@ -96,12 +105,20 @@ class Runner {
   void RecordNotification(std::string_view text);
   const std::vector<NotificationRecord>& notifications() const { return notifications_; }
   const std::vector<LogRecord>& logLines() const { return logLines_; }
+  const std::vector<SoundRecord>& played() const { return played_; }
 
   // The player's object: the one with the player's character, else the one
   // named "Player"; null when there is none.
   engine::GameObject* FindPlayer() const;
   // The first active object named `name`; "Player" is always the player.
   engine::GameObject* FindObject(std::string_view name) const;
+  // Every object an address names, in creation order: a name, or a path
+  // "Parent/Child/..." down from an object of the first name, with "#K" on
+  // any part for the K-th (from 1) of that name. Active objects only,
+  // unless `includeInactive`. An object whose whole name is the address is
+  // found first, so names with "/" or "#" in them still work.
+  std::vector<engine::GameObject*> Lookup(std::string_view address,
+                                          bool includeInactive = false) const;
 
   // The state as JSON text.
   std::string StateJson() const;
@@ -123,6 +140,14 @@ class Runner {
   CommandResult ExpectVector(const Command& command);
   CommandResult ExpectVisibility(const Command& command);
   CommandResult ExpectCount(const Command& command);
+  RunResult RunCommands(const std::vector<Command>& commands);
+  CommandResult Until(const Command& command);
+  // Senses.cpp: what a player sees, hears and touches.
+  CommandResult Touch(const Command& command);
+  CommandResult ExpectSeen(const Command& command);
+  CommandResult ExpectHeard(const Command& command);
+  CommandResult ExpectFlag(const Command& command);
+  void ListenToSound();
 
   RunnerOptions options_;
   std::filesystem::path dataDir_;
@@ -135,6 +160,7 @@ class Runner {
   double secondsRun_ = 0;
   std::vector<NotificationRecord> notifications_;
   std::vector<LogRecord> logLines_;
+  std::vector<SoundRecord> played_;
 };
 
 }  // namespace aisle::sim

@@ -1,5 +1,6 @@
 #include "tools/sim/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,14 +24,76 @@ const char* CompareOpText(CompareOp op) {
   return "==";
 }
 
+bool IsExpectation(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::ExpectKv:
+    case CommandKind::ExpectText:
+    case CommandKind::ExpectShown:
+    case CommandKind::ExpectHidden:
+    case CommandKind::ExpectInteractable:
+    case CommandKind::ExpectNotInteractable:
+    case CommandKind::ExpectCount:
+    case CommandKind::ExpectPosition:
+    case CommandKind::ExpectEuler:
+    case CommandKind::ExpectNotification:
+    case CommandKind::ExpectLog:
+    case CommandKind::ExpectFill:
+    case CommandKind::ExpectColour:
+    case CommandKind::ExpectOutline:
+    case CommandKind::ExpectHalo:
+    case CommandKind::ExpectScale:
+    case CommandKind::ExpectScene:
+    case CommandKind::ExpectTimescale:
+    case CommandKind::ExpectResolutionScale:
+    case CommandKind::ExpectAnim:
+    case CommandKind::ExpectAnimParam:
+    case CommandKind::ExpectSound:
+    case CommandKind::ExpectPlayed:
+    case CommandKind::ExpectVolume:
+    case CommandKind::ExpectListener:
+    case CommandKind::ExpectFlag: return true;
+    default: return false;
+  }
+}
+
+std::vector<AddressPart> SplitAddress(std::string_view address) {
+  std::vector<AddressPart> parts;
+  while (true) {
+    const size_t slash = address.find('/');
+    std::string_view part = address.substr(0, slash);
+    AddressPart p{std::string(part), 0};
+    const size_t hash = part.rfind('#');
+    if (hash != std::string_view::npos && hash > 0 && hash + 1 < part.size()) {
+      std::optional<long long> k = ParseInteger(part.substr(hash + 1));
+      if (k && part.substr(hash + 1).find_first_not_of("0123456789") == std::string_view::npos) {
+        p.name = std::string(part.substr(0, hash));
+        p.index = *k == 0 ? -1 : static_cast<int>(std::min<long long>(*k, 1 << 30));
+      }
+    }
+    parts.push_back(std::move(p));
+    if (slash == std::string_view::npos) break;
+    address.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+std::optional<std::string> CheckAddress(std::string_view address) {
+  for (const AddressPart& part : SplitAddress(address)) {
+    if (part.name.empty()) return std::string("an empty part of a path");
+    if (part.index < 0) return std::string("#K counts from 1");
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool IsCommand(std::string_view verb) {
   static constexpr std::string_view kVerbs[] = {
-      "boot", "scene",    "frames", "wait", "press", "type",    "slide",  "aim",
-      "look", "teleport", "goto",   "axis", "kv",    "restart", "expect", "dump",
+      "boot",   "scene", "frames",   "wait",   "press", "type", "slide",
+      "aim",    "look",  "teleport", "goto",   "axis",  "kv",   "restart",
+      "expect", "dump",  "until",    "repeat", "end",   "tap",  "drag",
   };
   for (std::string_view v : kVerbs) {
     if (v == verb) return true;
@@ -91,6 +154,10 @@ class LineParser {
   std::optional<std::string> ParseExpect();
   std::optional<std::string> ParseKvSet();
   std::optional<std::string> ParseVector(std::string_view usage);
+  std::optional<std::string> ParseUntil();
+  std::optional<std::string> Address(size_t i);
+  std::optional<std::string> Switch(size_t i, std::string_view yes, std::string_view no);
+  std::optional<std::string> Coordinate(size_t i, std::string_view what, double max);
 
   const std::vector<std::string>& words_;
   Command& command_;
@@ -141,15 +208,12 @@ std::optional<std::string> LineParser::Parse() {
              : verb == "aim" ? CommandKind::Aim
                              : CommandKind::Goto;
     AISLE_SIM_TRY(Arity(1, 1, verb + " NAME"));
-    AISLE_SIM_TRY(NotEmpty(0, "the object name"));
-    c.name = Arg(0);
-    return std::nullopt;
+    return Address(0);
   }
   if (verb == "type") {
     c.kind = CommandKind::Type;
     AISLE_SIM_TRY(Arity(2, 2, "type NAME TEXT"));
-    AISLE_SIM_TRY(NotEmpty(0, "the object name"));
-    c.name = Arg(0);
+    AISLE_SIM_TRY(Address(0));
     c.text = Arg(1);
     return std::nullopt;
   }
@@ -157,8 +221,12 @@ std::optional<std::string> LineParser::Parse() {
     const bool slide = verb == "slide";
     c.kind = slide ? CommandKind::Slide : CommandKind::Axis;
     AISLE_SIM_TRY(Arity(2, 2, verb + " NAME VALUE"));
-    AISLE_SIM_TRY(NotEmpty(0, slide ? "the object name" : "the axis name"));
-    c.name = Arg(0);
+    if (slide) {
+      AISLE_SIM_TRY(Address(0));
+    } else {
+      AISLE_SIM_TRY(NotEmpty(0, "the axis name"));
+      c.name = Arg(0);
+    }
     AISLE_SIM_TRY(Number(1, "the value"));
     // A stick cannot be pushed further than its rim.
     if (!slide && std::abs(c.numbers[0]) > 1) {
@@ -184,6 +252,36 @@ std::optional<std::string> LineParser::Parse() {
     return Arity(0, 0, "restart");
   }
   if (verb == "expect") return ParseExpect();
+  if (verb == "until") return ParseUntil();
+  if (verb == "repeat") {
+    c.kind = CommandKind::Repeat;
+    AISLE_SIM_TRY(Arity(1, 1, "repeat N ... end"));
+    std::optional<long long> n = ParseInteger(Arg(0));
+    if (!n || *n < 0 || *n > 1000000) {
+      return "the repeat count must be a whole number from 0 to 1000000, got " + Quoted(Arg(0));
+    }
+    c.count = static_cast<int>(*n);
+    return std::nullopt;
+  }
+  if (verb == "tap") {
+    c.kind = CommandKind::Tap;
+    AISLE_SIM_TRY(Arity(2, 2, "tap X Y"));
+    AISLE_SIM_TRY(Coordinate(0, "X", kReferenceWidth));
+    return Coordinate(1, "Y", kReferenceHeight);
+  }
+  if (verb == "drag") {
+    c.kind = CommandKind::Drag;
+    AISLE_SIM_TRY(Arity(5, 5, "drag X1 Y1 X2 Y2 SECONDS"));
+    for (size_t i = 0; i < 4; ++i) {
+      AISLE_SIM_TRY(
+          Coordinate(i, i % 2 == 0 ? "X" : "Y", i % 2 == 0 ? kReferenceWidth : kReferenceHeight));
+    }
+    AISLE_SIM_TRY(Number(4, "the time"));
+    if (c.numbers[4] < 0 || c.numbers[4] > 3600) {
+      return "the drag time must be from 0 to 3600 seconds, got " + Quoted(Arg(4));
+    }
+    return std::nullopt;
+  }
   if (verb == "dump") {
     c.kind = CommandKind::Dump;
     AISLE_SIM_TRY(Arity(0, 1, "dump [FILE]"));
@@ -235,8 +333,7 @@ std::optional<std::string> LineParser::ParseKvSet() {
 
 std::optional<std::string> LineParser::ParseVector(std::string_view usage) {
   AISLE_SIM_TRY(Arity(4, 5, usage));
-  AISLE_SIM_TRY(NotEmpty(0, "the object name"));
-  command_.name = Arg(0);
+  AISLE_SIM_TRY(Address(0));
   for (size_t i = 1; i <= 3; ++i) AISLE_SIM_TRY(Number(i, "a coordinate"));
   if (HasArg(4)) {
     AISLE_SIM_TRY(Number(4, "the tolerance"));
@@ -247,19 +344,79 @@ std::optional<std::string> LineParser::ParseVector(std::string_view usage) {
   return std::nullopt;
 }
 
+// An object name, a path Parent/Child/... from an active object, and on any
+// part #K for the K-th of that name (from 1).
+std::optional<std::string> LineParser::Address(size_t i) {
+  AISLE_SIM_TRY(NotEmpty(i, "the object name"));
+  const std::string& word = Arg(i);
+  std::optional<std::string> error = CheckAddress(word);
+  if (error) return *error + " in " + Quoted(word);
+  command_.name = word;
+  return std::nullopt;
+}
+
+std::optional<std::string> LineParser::Switch(size_t i, std::string_view yes, std::string_view no) {
+  if (Arg(i) == yes) {
+    command_.on = true;
+  } else if (Arg(i) == no) {
+    command_.on = false;
+  } else {
+    return "expected " + std::string(yes) + " or " + std::string(no) + ", got " + Quoted(Arg(i));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LineParser::Coordinate(size_t i, std::string_view what, double max) {
+  AISLE_SIM_TRY(Number(i, std::string(what)));
+  const double v = command_.numbers.back();
+  if (v < 0 || v > max) {
+    return std::string(what) + " must be from 0 to " + std::to_string(static_cast<int>(max)) +
+           ", got " + Quoted(Arg(i));
+  }
+  return std::nullopt;
+}
+
+// until EXPECTATION within S: the expectation is written as after "expect".
+std::optional<std::string> LineParser::ParseUntil() {
+  Command& c = command_;
+  c.kind = CommandKind::Until;
+  static constexpr std::string_view kUsage = "until EXPECTATION within SECONDS";
+  const size_t n = words_.size();
+  if (n < 4 || words_[n - 2] != "within") return "usage: " + std::string(kUsage);
+  std::optional<double> seconds = ParseNumber(words_[n - 1]);
+  if (!seconds || *seconds < 0 || *seconds > 3.2e7) {
+    return "the time must be from 0 to 32000000 seconds, got " + Quoted(words_[n - 1]);
+  }
+  c.numbers.push_back(*seconds);
+  std::vector<std::string> inner{"expect"};
+  size_t from = words_[1] == "expect" ? 2 : 1;
+  inner.insert(inner.end(), words_.begin() + static_cast<std::ptrdiff_t>(from), words_.end() - 2);
+  Command expectation;
+  expectation.line = c.line;
+  expectation.source = c.source;
+  if (auto error = LineParser(inner, expectation).Parse()) return error;
+  c.body.push_back(std::move(expectation));
+  return std::nullopt;
+}
+
 std::optional<std::string> LineParser::ParseExpect() {
   Command& c = command_;
   static constexpr std::string_view kWhat =
       "kv, text, shown, hidden, interactable, not-interactable, count, position, euler, "
-      "notification or log";
+      "scale, fill, colour, outline, halo, scene, timescale, resolution-scale, anim, "
+      "anim-param, sound, played, volume, listener, flag, notification or log";
   if (!HasArg(0)) return std::string("expect what? use ") + std::string(kWhat);
   const std::string what = Arg(0);
   first_ = 2;
   if (what == "kv" || what == "text") {
     c.kind = what == "kv" ? CommandKind::ExpectKv : CommandKind::ExpectText;
     AISLE_SIM_TRY(Arity(3, 3, "expect " + what + (what == "kv" ? " KEY" : " NAME") + " OP VALUE"));
-    AISLE_SIM_TRY(NotEmpty(0, what == "kv" ? "the key" : "the object name"));
-    c.name = Arg(0);
+    if (what == "kv") {
+      AISLE_SIM_TRY(NotEmpty(0, "the key"));
+      c.name = Arg(0);
+    } else {
+      AISLE_SIM_TRY(Address(0));
+    }
     AISLE_SIM_TRY(Op(1));
     c.text = Arg(2);
     return std::nullopt;
@@ -270,15 +427,12 @@ std::optional<std::string> LineParser::ParseExpect() {
              : what == "interactable" ? CommandKind::ExpectInteractable
                                       : CommandKind::ExpectNotInteractable;
     AISLE_SIM_TRY(Arity(1, 1, "expect " + what + " NAME"));
-    AISLE_SIM_TRY(NotEmpty(0, "the object name"));
-    c.name = Arg(0);
-    return std::nullopt;
+    return Address(0);
   }
   if (what == "count") {
     c.kind = CommandKind::ExpectCount;
     AISLE_SIM_TRY(Arity(3, 3, "expect count NAME OP N"));
-    AISLE_SIM_TRY(NotEmpty(0, "the object name"));
-    c.name = Arg(0);
+    AISLE_SIM_TRY(Address(0));
     AISLE_SIM_TRY(Op(1));
     std::optional<long long> n = ParseInteger(Arg(2));
     if (!n || *n < 0 || *n > std::numeric_limits<int>::max()) {
@@ -294,6 +448,89 @@ std::optional<std::string> LineParser::ParseExpect() {
   if (what == "euler") {
     c.kind = CommandKind::ExpectEuler;
     return ParseVector("expect euler NAME X Y Z [TOL]");
+  }
+  if (what == "scale") {
+    c.kind = CommandKind::ExpectScale;
+    return ParseVector("expect scale NAME X Y Z [TOL]");
+  }
+  if (what == "fill" || what == "volume" || what == "anim-param") {
+    const bool param = what == "anim-param";
+    c.kind = what == "fill" ? CommandKind::ExpectFill
+             : param        ? CommandKind::ExpectAnimParam
+                            : CommandKind::ExpectVolume;
+    const size_t n = param ? 4 : 3;
+    AISLE_SIM_TRY(Arity(n, n, "expect " + what + (param ? " NAME PARAM OP V" : " NAME OP V")));
+    AISLE_SIM_TRY(Address(0));
+    if (param) {
+      AISLE_SIM_TRY(NotEmpty(1, "the parameter name"));
+      c.text = Arg(1);
+    }
+    AISLE_SIM_TRY(Op(n - 2));
+    return Number(n - 1, "the value");
+  }
+  if (what == "timescale" || what == "resolution-scale" || what == "listener") {
+    c.kind = what == "timescale"          ? CommandKind::ExpectTimescale
+             : what == "resolution-scale" ? CommandKind::ExpectResolutionScale
+                                          : CommandKind::ExpectListener;
+    AISLE_SIM_TRY(Arity(2, 2, "expect " + what + " OP V"));
+    AISLE_SIM_TRY(Op(0));
+    return Number(1, "the value");
+  }
+  if (what == "colour") {
+    c.kind = CommandKind::ExpectColour;
+    static constexpr std::string_view kUsage = "expect colour NAME R G B [A] [TOL]";
+    AISLE_SIM_TRY(Arity(4, 6, kUsage));
+    AISLE_SIM_TRY(Address(0));
+    for (size_t i = 1; HasArg(i); ++i) AISLE_SIM_TRY(Number(i, "a colour channel"));
+    for (size_t i = 0; i < c.numbers.size() && i < 4; ++i) {
+      if (c.numbers[i] < 0 || c.numbers[i] > 1) {
+        return "colour channels are from 0 to 1, got " + Quoted(Arg(i + 1));
+      }
+    }
+    if (c.numbers.size() < 4) c.numbers.push_back(-1);  // alpha not compared
+    if (c.numbers.size() < 5) c.numbers.push_back(0.01);
+    if (c.numbers[4] < 0) return "the tolerance must not be negative";
+    return std::nullopt;
+  }
+  if (what == "outline" || what == "halo" || what == "sound" || what == "flag") {
+    const bool sound = what == "sound";
+    const bool flag = what == "flag";
+    c.kind = what == "outline" ? CommandKind::ExpectOutline
+             : what == "halo"  ? CommandKind::ExpectHalo
+             : sound           ? CommandKind::ExpectSound
+                               : CommandKind::ExpectFlag;
+    const std::string_view yes = sound ? "playing" : flag ? "true" : "on";
+    const std::string_view no = sound ? "stopped" : flag ? "false" : "off";
+    AISLE_SIM_TRY(
+        Arity(2, 2, "expect " + what + " NAME " + std::string(yes) + "|" + std::string(no)));
+    if (flag) {
+      AISLE_SIM_TRY(NotEmpty(0, "the flag name"));
+      c.name = Arg(0);
+      const std::vector<std::string_view>& flags = FlagNames();
+      if (std::find(flags.begin(), flags.end(), c.name) == flags.end()) {
+        std::string known;
+        for (std::string_view f : flags) known += (known.empty() ? "" : ", ") + std::string(f);
+        return "unknown flag " + Quoted(c.name) + "; the flags are " + known;
+      }
+    } else {
+      AISLE_SIM_TRY(Address(0));
+    }
+    return Switch(1, yes, no);
+  }
+  if (what == "scene" || what == "played") {
+    c.kind = what == "scene" ? CommandKind::ExpectScene : CommandKind::ExpectPlayed;
+    AISLE_SIM_TRY(Arity(1, 1, what == "scene" ? "expect scene NAME" : "expect played CLIP"));
+    AISLE_SIM_TRY(NotEmpty(0, what == "scene" ? "the scene name" : "the clip name"));
+    c.name = Arg(0);
+    return std::nullopt;
+  }
+  if (what == "anim") {
+    c.kind = CommandKind::ExpectAnim;
+    AISLE_SIM_TRY(Arity(2, 2, "expect anim NAME STATE"));
+    AISLE_SIM_TRY(Address(0));
+    AISLE_SIM_TRY(NotEmpty(1, "the state name"));
+    c.text = Arg(1);
+    return std::nullopt;
   }
   if (what == "notification" || what == "log") {
     c.kind = what == "log" ? CommandKind::ExpectLog : CommandKind::ExpectNotification;
@@ -376,6 +613,12 @@ std::optional<long long> ParseInteger(std::string_view word) {
 
 ParseResult ParseScript(std::string_view text) {
   ParseResult result;
+  // The repeats still open: where each began and where its block goes.
+  struct Open {
+    int line;
+    std::vector<Command>* body;
+  };
+  std::vector<Open> open;
   std::vector<std::string> words;
   int lineNumber = 0;
   size_t start = 0;
@@ -398,12 +641,29 @@ ParseResult ParseScript(std::string_view text) {
     command.line = lineNumber;
     command.source = std::string(line);
     while (!command.source.empty() && IsBlank(command.source.back())) command.source.pop_back();
+    if (words[0] == "end") {
+      if (words.size() > 1) {
+        result.error = ParseError{lineNumber, "end: too many arguments; usage: end"};
+        return result;
+      }
+      if (open.empty()) {
+        result.error = ParseError{lineNumber, "end without a repeat"};
+        return result;
+      }
+      open.pop_back();
+      continue;
+    }
     if (auto error = LineParser(words, command).Parse()) {
       const bool known = IsCommand(words[0]);
       result.error = ParseError{lineNumber, known ? words[0] + ": " + *error : *error};
       return result;
     }
-    result.script.commands.push_back(std::move(command));
+    std::vector<Command>& into = open.empty() ? result.script.commands : *open.back().body;
+    into.push_back(std::move(command));
+    if (into.back().kind == CommandKind::Repeat) open.push_back({lineNumber, &into.back().body});
+  }
+  if (!open.empty()) {
+    result.error = ParseError{open.back().line, "the repeat on this line has no end"};
   }
   return result;
 }

@@ -37,6 +37,26 @@ enum class CommandKind {
   ExpectNotification,
   ExpectLog,
   Dump,
+  // Added later; the order above is kept.
+  Until,
+  Repeat,
+  Tap,
+  Drag,
+  ExpectFill,
+  ExpectColour,
+  ExpectOutline,
+  ExpectHalo,
+  ExpectScale,
+  ExpectScene,
+  ExpectTimescale,
+  ExpectResolutionScale,
+  ExpectAnim,
+  ExpectAnimParam,
+  ExpectSound,
+  ExpectPlayed,
+  ExpectVolume,
+  ExpectListener,
+  ExpectFlag,
 };
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
@@ -53,8 +73,31 @@ struct Command {
   std::vector<double> numbers;
   CompareOp op = CompareOp::Equal;
   ValueKind valueKind = ValueKind::Text;  // kv set
-  int count = 0;                          // frames, expect count
+  int count = 0;                          // frames, expect count, repeat
+  bool on = false;                        // outline/halo on, sound playing, flag true
+  // until: the one expectation waited for; repeat: the block.
+  std::vector<Command> body;
 };
+
+bool IsExpectation(CommandKind kind);
+
+// The HUD's reference size: tap and drag coordinates are in it, from the
+// bottom-left corner.
+inline constexpr double kReferenceWidth = 1920;
+inline constexpr double kReferenceHeight = 1080;
+
+// One part of an object address "Parent/Child#2/...": a name and, from 1,
+// which of several of that name (0: any; -1: a bad "#0").
+struct AddressPart {
+  std::string name;
+  int index = 0;
+};
+std::vector<AddressPart> SplitAddress(std::string_view address);
+// Why the address cannot name anything, if it cannot.
+std::optional<std::string> CheckAddress(std::string_view address);
+
+// The shared flags `expect flag` reads, in declared order.
+const std::vector<std::string_view>& FlagNames();
 
 struct ParseError {
   int line = 0;

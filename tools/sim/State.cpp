@@ -1,9 +1,15 @@
 // The state of a run as JSON: what `dump` prints and `--json` writes.
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/render/Halo.h"
+#include "engine/render/Outline.h"
 #include "tools/sim/Runner.h"
 #include "tools/sim/Subsystems.h"
 
@@ -12,6 +18,12 @@ namespace aisle::sim {
 double Rounded(double value) {
   const double r = std::round(value * 1e6) / 1e6;
   return r == 0 ? 0 : r;  // no "-0"
+}
+
+std::string FormatNumber(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
 }
 
 namespace {
@@ -26,6 +38,23 @@ nlohmann::ordered_json ObjectEntry(const engine::GameObject& object) {
           {"layer", object.layer()},
           {"position", Vector(t.position())},
           {"euler", Vector(t.eulerAngles())}};
+}
+
+// A customer's animator: its state and parameters.
+nlohmann::ordered_json AnimatorEntry(const engine::GameObject& object) {
+  const engine::Animator* animator = object.GetComponentInChildren<engine::Animator>();
+  if (!animator) return nullptr;
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+  for (const engine::Animator::ParameterValue& p : animator->parameterValues()) {
+    if (p.type == engine::AnimatorParameterType::Bool ||
+        p.type == engine::AnimatorParameterType::Trigger) {
+      parameters[p.name] = p.value != 0;
+    } else {
+      parameters[p.name] = Rounded(p.value);
+    }
+  }
+  return {{"state", animator->GetCurrentAnimatorStateInfo(0).name},
+          {"parameters", std::move(parameters)}};
 }
 
 bool IsCustomer(const engine::GameObject& object) {
@@ -62,6 +91,29 @@ std::string Runner::StateJson() const {
   }
   state["log"] = std::move(log);
 
+  nlohmann::ordered_json played = nlohmann::ordered_json::array();
+  for (const SoundRecord& r : played_) {
+    played.push_back({{"clip", r.clip},
+                      {"source", r.source},
+                      {"oneShot", r.oneShot},
+                      {"time", Rounded(r.time)},
+                      {"frame", r.frame}});
+  }
+  state["played"] = std::move(played);
+  nlohmann::ordered_json voices = nlohmann::ordered_json::array();
+  for (const engine::Voice& v : engine::AudioSystem::Of(*world_).voices()) {
+    const engine::AudioSource* source = v.source.get();
+    voices.push_back({{"clip", v.clip ? v.clip->name : std::string()},
+                      {"source", source ? source->gameObject().name() : std::string()},
+                      {"audible", v.audible()},
+                      {"volume", Rounded(v.effectiveVolume)},
+                      {"oneShot", v.oneShot},
+                      {"loop", v.loop}});
+  }
+  state["voices"] = std::move(voices);
+  state["listener"] = Rounded(engine::AudioSystem::Of(*world_).listenerVolume());
+  AddFlags(*world_, state);
+
   if (engine::GameObject* player = FindPlayer()) {
     const glm::vec3 camera = Subsystems::Camera(*player).transform().eulerAngles();
     state["player"] = {{"name", player->name()},
@@ -74,16 +126,29 @@ std::string Runner::StateJson() const {
 
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   nlohmann::ordered_json customers = nlohmann::ordered_json::array();
+  nlohmann::ordered_json effects = nlohmann::ordered_json::array();
   for (const engine::GameObject* object : world_->objects()) {
     if (!object || !object->activeInHierarchy()) continue;
     const int layer = object->layer();
     if (layer == 6 || layer == 11 || layer == 12 || layer == 15) {
       objects.push_back(ObjectEntry(*object));
     }
-    if (IsCustomer(*object)) customers.push_back(ObjectEntry(*object));
+    if (IsCustomer(*object)) {
+      nlohmann::ordered_json entry = ObjectEntry(*object);
+      entry["animator"] = AnimatorEntry(*object);
+      customers.push_back(std::move(entry));
+    }
+    const engine::Outline* outline = object->GetComponent<engine::Outline>();
+    const engine::Halo* halo = object->GetComponent<engine::Halo>();
+    if (outline || halo) {
+      effects.push_back({{"name", object->name()},
+                         {"outline", outline && outline->enabled()},
+                         {"halo", halo && halo->enabled()}});
+    }
   }
   state["objects"] = std::move(objects);
   state["customers"] = std::move(customers);
+  state["hints"] = std::move(effects);
   return state.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/store/KeyValueStoreSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -30,19 +31,13 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string FormatNumber(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
-
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
 
 // The component on the first object of that name that has one, shown ones first.
 template <class T>
-T* FindNamed(const engine::World& world, std::string_view name) {
+T* FindNamed(const std::vector<engine::GameObject*>& objects) {
   T* hidden = nullptr;
-  for (engine::GameObject* object : world.FindAll(name, true)) {
+  for (engine::GameObject* object : objects) {
     T* component = object->GetComponent<T>();
     if (!component) continue;
     if (object->activeInHierarchy()) return component;
@@ -114,15 +109,17 @@ CommandResult Subsystems::Press(engine::GameObject& button) {
   return {};
 }
 
-CommandResult Subsystems::Type(std::string_view name, const std::string& text) {
-  engine::InputField* field = FindNamed<engine::InputField>(state_->world, name);
+CommandResult Subsystems::Type(const std::vector<engine::GameObject*>& objects,
+                               std::string_view name, const std::string& text) {
+  engine::InputField* field = FindNamed<engine::InputField>(objects);
   if (!field) return Fail("no input field named " + Quoted(name));
   if (Operable(*field, "type", name)) field->SetText(text);
   return {};
 }
 
-CommandResult Subsystems::Slide(std::string_view name, float value) {
-  engine::Slider* slider = FindNamed<engine::Slider>(state_->world, name);
+CommandResult Subsystems::Slide(const std::vector<engine::GameObject*>& objects,
+                                std::string_view name, float value) {
+  engine::Slider* slider = FindNamed<engine::Slider>(objects);
   if (!slider) return Fail("no slider named " + Quoted(name));
   if (Operable(*slider, "slide", name)) slider->SetValue(value);
   return {};
@@ -281,15 +278,41 @@ void Subsystems::AddUi(nlohmann::ordered_json& state) const {
   Json buttons = Json::array();
   Json fields = Json::array();
   Json sliders = Json::array();
+  Json images = Json::array();
+  engine::UISystem& ui = engine::UISystem::Of(state_->world);
+  const glm::vec2 toReference =
+      glm::vec2(kReferenceWidth, kReferenceHeight) / glm::max(ui.screenSize(), glm::vec2(1));
+  auto colour = [](const glm::vec4& c) {
+    return Json::array({Rounded(c.r), Rounded(c.g), Rounded(c.b), Rounded(c.a)});
+  };
   for (const engine::GameObject* object : state_->world.objects()) {
     if (!object) continue;
     const bool shown = Shown(*object);
     if (auto* text = object->GetComponent<engine::Text>()) {
-      texts.push_back({{"name", object->name()}, {"shown", shown}, {"text", text->text}});
+      texts.push_back({{"name", object->name()},
+                       {"shown", shown},
+                       {"text", text->text},
+                       {"colour", colour(text->color())}});
+    }
+    if (auto* image = object->GetComponent<engine::Image>()) {
+      images.push_back({{"name", object->name()},
+                        {"shown", shown},
+                        {"fill", Rounded(image->fillAmount())},
+                        {"colour", colour(image->color())}});
     }
     if (auto* button = object->GetComponent<engine::Button>()) {
-      buttons.push_back(
-          {{"name", object->name()}, {"shown", shown}, {"interactable", button->IsInteractable()}});
+      // Where to tap it, in the reference coordinates of tap and drag.
+      const engine::UIRect rect = ui.ScreenRectOf(*object);
+      Json at = nullptr;
+      if (!rect.empty()) {
+        const glm::vec2 min = rect.min * toReference;
+        const glm::vec2 max = rect.max * toReference;
+        at = Json::array({Rounded(min.x), Rounded(min.y), Rounded(max.x), Rounded(max.y)});
+      }
+      buttons.push_back({{"name", object->name()},
+                         {"shown", shown},
+                         {"interactable", button->IsInteractable()},
+                         {"rect", std::move(at)}});
     }
     if (auto* field = object->GetComponent<engine::InputField>()) {
       fields.push_back({{"name", object->name()},
@@ -309,7 +332,8 @@ void Subsystems::AddUi(nlohmann::ordered_json& state) const {
   state["ui"] = {{"texts", std::move(texts)},
                  {"buttons", std::move(buttons)},
                  {"inputFields", std::move(fields)},
-                 {"sliders", std::move(sliders)}};
+                 {"sliders", std::move(sliders)},
+                 {"images", std::move(images)}};
 
   Json axes = Json::object();
   if (auto* input = state_->world.GetSystem<engine::Input>()) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/sim/Runner.h"
 
@@ -26,6 +27,13 @@ bool CompareTexts(const std::string& actual, CompareOp op, const std::string& ex
 // Floats widened to double print their binary noise (0.1 as 0.10000000149);
 // the state rounds to six decimals, enough for every comparison a script makes.
 double Rounded(double value);
+// A number for a message: six significant digits.
+std::string FormatNumber(double value);
+
+// The shared flags of the scene (Senses.cpp): one by name, none without
+// the player's flags; all of them for the state (null without).
+std::optional<bool> FlagValue(const engine::World& world, std::string_view name);
+void AddFlags(const engine::World& world, nlohmann::ordered_json& state);
 
 // The game's own systems, templates and scenes.
 void InstallGame(engine::World& world);
@@ -45,8 +53,11 @@ class Subsystems {
   const std::string& storeError() const;
 
   CommandResult Press(engine::GameObject& button);
-  CommandResult Type(std::string_view name, const std::string& text);
-  CommandResult Slide(std::string_view name, float value);
+  // On the first of `objects` that has a field (or slider), shown ones first.
+  CommandResult Type(const std::vector<engine::GameObject*>& objects, std::string_view name,
+                     const std::string& text);
+  CommandResult Slide(const std::vector<engine::GameObject*>& objects, std::string_view name,
+                      float value);
   CommandResult SetAxis(std::string_view name, float value);
   CommandResult KvSet(const Command& command);
   CommandResult ExpectKv(const Command& command);

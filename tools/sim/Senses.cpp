@@ -1,0 +1,270 @@
+// What the runner sees, hears and touches as a player would: the screen's
+// fills, colours, hints, scales and animations, the sounds, the shared flags,
+// and a finger on the HUD.
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Halo.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
+#include "game/player/BooleanManager.h"
+#include "tools/sim/Runner.h"
+#include "tools/sim/Subsystems.h"
+
+namespace aisle::sim {
+
+namespace {
+
+using engine::Quoted;
+
+CommandResult Pass() { return {}; }
+CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
+
+// A finger of its own, apart from the mouse and the front end's fingers.
+constexpr int kScriptFinger = 900;
+
+// The component on the first of the objects that has one, shown ones first.
+template <class T>
+T* First(const std::vector<engine::GameObject*>& objects) {
+  T* hidden = nullptr;
+  for (engine::GameObject* object : objects) {
+    T* component = object->GetComponent<T>();
+    if (!component) continue;
+    if (object->activeInHierarchy()) return component;
+    if (!hidden) hidden = component;
+  }
+  return hidden;
+}
+
+CommandResult Compare(std::string_view what, double actual, const Command& c) {
+  if (CompareNumbers(actual, c.op, c.numbers.back())) return Pass();
+  return Fail(std::string(what) + " is " + FormatNumber(actual));
+}
+
+std::string FormatColour(const glm::vec4& c) {
+  return "(" + FormatNumber(c.r) + ", " + FormatNumber(c.g) + ", " + FormatNumber(c.b) + ", " +
+         FormatNumber(c.a) + ")";
+}
+
+// The shared flags by name, in declared order.
+struct Flag {
+  std::string_view name;
+  bool BooleanManager::*field;
+};
+constexpr Flag kFlags[] = {
+    {"IsLocked", &BooleanManager::IsLocked},
+    {"IsEraser", &BooleanManager::IsEraser},
+    {"IsHoldingBox", &BooleanManager::IsHoldingBox},
+    {"IsClosed", &BooleanManager::IsClosed},
+    {"IsHoldingBigBox", &BooleanManager::IsHoldingBigBox},
+    {"IsMovingObject", &BooleanManager::IsMovingObject},
+    {"IsStoreStart", &BooleanManager::IsStoreStart},
+    {"IsCharacterBlocked", &BooleanManager::IsCharacterBlocked},
+    {"IsBusyWithItems", &BooleanManager::IsBusyWithItems},
+    {"IsCheckingMethode", &BooleanManager::IsCheckingMethode},
+    {"IsMoveCameraForPay", &BooleanManager::IsMoveCameraForPay},
+};
+
+// An effect is on while its component is enabled on an active object.
+template <class Effect>
+CommandResult ExpectEffect(const std::vector<engine::GameObject*>& objects, const Command& c,
+                           std::string_view what) {
+  const Effect* effect = First<Effect>(objects);
+  const bool on = effect && effect->isActiveAndEnabled();
+  if (on == c.on) return Pass();
+  if (!effect) return Fail("it has no " + std::string(what));
+  return Fail("its " + std::string(what) + " is " + (on ? "on" : "off"));
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& FlagNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const Flag& f : kFlags) out.push_back(f.name);
+    return out;
+  }();
+  return names;
+}
+
+std::optional<bool> FlagValue(const engine::World& world, std::string_view name) {
+  const BooleanManager* flags = world.FindObjectOfType<BooleanManager>();
+  if (!flags) return std::nullopt;
+  for (const Flag& f : kFlags) {
+    if (f.name == name) return flags->*f.field;
+  }
+  return std::nullopt;
+}
+
+void AddFlags(const engine::World& world, nlohmann::ordered_json& state) {
+  const BooleanManager* flags = world.FindObjectOfType<BooleanManager>();
+  if (!flags) {
+    state["flags"] = nullptr;
+    return;
+  }
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const Flag& f : kFlags) out[std::string(f.name)] = flags->*f.field;
+  state["flags"] = std::move(out);
+}
+
+void Runner::ListenToSound() {
+  engine::AudioSystem::Of(*world_).voiceStarted.Add([this](const engine::Voice& voice) {
+    const engine::Time& time = world_->time();
+    const engine::AudioSource* source = voice.source.get();
+    played_.push_back({voice.clip ? voice.clip->name : std::string(),
+                       source ? source->gameObject().name() : std::string(), voice.oneShot,
+                       time.time, time.frameCount});
+  });
+}
+
+CommandResult Runner::Touch(const Command& c) {
+  engine::UISystem& ui = engine::UISystem::Of(*world_);
+  const glm::vec2 scale = ui.screenSize() / glm::vec2(kReferenceWidth, kReferenceHeight);
+  const glm::vec2 from = glm::vec2(c.numbers[0], c.numbers[1]) * scale;
+  if (c.kind == CommandKind::Tap) {
+    // A finger rests at least a frame on the glass.
+    ui.PointerDown(kScriptFinger, from);
+    RunFrames(1);
+    ui.PointerUp(kScriptFinger, from);
+    return Pass();
+  }
+  const glm::vec2 to = glm::vec2(c.numbers[2], c.numbers[3]) * scale;
+  const int frames = static_cast<int>(std::ceil(c.numbers[4] / kFrameSeconds - 1e-6));
+  ui.PointerDown(kScriptFinger, from);
+  for (int i = 1; i <= frames; ++i) {
+    RunFrames(1);
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    ui.PointerMove(kScriptFinger, from + (to - from) * t);
+  }
+  if (frames == 0) ui.PointerMove(kScriptFinger, to);
+  ui.PointerUp(kScriptFinger, to);
+  return Pass();
+}
+
+CommandResult Runner::ExpectSeen(const Command& c) {
+  switch (c.kind) {
+    case CommandKind::ExpectScene: {
+      const std::string scene(world_->scenes().activeSceneName());
+      if (scene == c.name) return Pass();
+      return Fail("the scene is " + Quoted(scene));
+    }
+    case CommandKind::ExpectTimescale:
+      return Compare("the time scale", world_->time().timeScale, c);
+    case CommandKind::ExpectResolutionScale:
+      return Compare("the resolution scale", engine::RenderSettings::Of(*world_).resolutionScale,
+                     c);
+    default: break;
+  }
+  const std::vector<engine::GameObject*> objects = Lookup(c.name, true);
+  if (objects.empty()) return Fail("no object named " + Quoted(c.name));
+  switch (c.kind) {
+    case CommandKind::ExpectFill: {
+      const engine::Image* image = First<engine::Image>(objects);
+      if (!image) return Fail("the object " + Quoted(c.name) + " has no image");
+      return Compare("the fill", image->fillAmount(), c);
+    }
+    case CommandKind::ExpectColour: {
+      glm::vec4 colour;
+      if (const engine::Graphic* graphic = First<engine::Graphic>(objects)) {
+        colour = graphic->color();
+      } else if (const engine::MeshRenderer* renderer = First<engine::MeshRenderer>(objects);
+                 renderer && renderer->sharedMaterial()) {
+        colour = renderer->sharedMaterial()->GetColor(engine::Material::kColor);
+      } else {
+        return Fail("the object " + Quoted(c.name) + " has no UI graphic or renderer");
+      }
+      const float tolerance = static_cast<float>(c.numbers[4]);
+      for (int i = 0; i < 4; ++i) {
+        if (i == 3 && c.numbers[3] < 0) break;  // no alpha given
+        if (std::abs(colour[i] - static_cast<float>(c.numbers[static_cast<size_t>(i)])) >
+            tolerance) {
+          return Fail("the colour is " + FormatColour(colour));
+        }
+      }
+      return Pass();
+    }
+    case CommandKind::ExpectOutline: return ExpectEffect<engine::Outline>(objects, c, "outline");
+    case CommandKind::ExpectHalo: return ExpectEffect<engine::Halo>(objects, c, "halo");
+    case CommandKind::ExpectScale: {
+      engine::GameObject* object = objects.front();
+      for (engine::GameObject* o : objects) {
+        if (o->activeInHierarchy()) {
+          object = o;
+          break;
+        }
+      }
+      const glm::vec3 scale = object->transform().localScale();
+      const glm::vec3 expected(c.numbers[0], c.numbers[1], c.numbers[2]);
+      if (glm::length(scale - expected) <= static_cast<float>(c.numbers[3])) return Pass();
+      return Fail("the scale is (" + FormatNumber(scale.x) + ", " + FormatNumber(scale.y) + ", " +
+                  FormatNumber(scale.z) + ")");
+    }
+    case CommandKind::ExpectAnim:
+    case CommandKind::ExpectAnimParam: {
+      const engine::Animator* animator = First<engine::Animator>(objects);
+      if (!animator) return Fail("the object " + Quoted(c.name) + " has no animator");
+      if (c.kind == CommandKind::ExpectAnim) {
+        const std::string state = animator->GetCurrentAnimatorStateInfo(0).name;
+        if (state == c.text) return Pass();
+        return Fail("the state is " + Quoted(state));
+      }
+      std::string known;
+      for (const engine::Animator::ParameterValue& p : animator->parameterValues()) {
+        if (p.name == c.text) return Compare("the parameter", p.value, c);
+        known += " " + Quoted(p.name);
+      }
+      return Fail("the animator has no parameter " + Quoted(c.text) +
+                  (known.empty() ? std::string(" (it has none)") : "; it has" + known));
+    }
+    default: return {Outcome::Unrunnable, "not an expectation of the screen"};
+  }
+}
+
+CommandResult Runner::ExpectHeard(const Command& c) {
+  const engine::AudioSystem& audio = engine::AudioSystem::Of(*world_);
+  if (c.kind == CommandKind::ExpectListener) {
+    return Compare("the listener volume", audio.listenerVolume(), c);
+  }
+  if (c.kind == CommandKind::ExpectPlayed) {
+    for (const SoundRecord& r : played_) {
+      if (r.clip == c.name) return Pass();
+    }
+    if (played_.empty()) return Fail("no sound played since the scene started");
+    std::string seen = "the clips played since the scene started were";
+    for (const SoundRecord& r : played_) seen += " " + Quoted(r.clip);
+    return Fail(seen);
+  }
+  const std::vector<engine::GameObject*> objects = Lookup(c.name, true);
+  if (objects.empty()) return Fail("no object named " + Quoted(c.name));
+  const engine::AudioSource* source = First<engine::AudioSource>(objects);
+  if (!source) return Fail("the object " + Quoted(c.name) + " has no audio source");
+  if (c.kind == CommandKind::ExpectSound) {
+    const bool playing = source->isPlaying();
+    if (playing == c.on) return Pass();
+    return Fail(playing ? "it is playing" : "it is stopped");
+  }
+  // What reaches the ear: the source's volume under the master volume.
+  const double volume = source->mute ? 0.0 : source->volume() * audio.listenerVolume();
+  return Compare("the volume", volume, c);
+}
+
+CommandResult Runner::ExpectFlag(const Command& c) {
+  std::optional<bool> value = FlagValue(*world_, c.name);
+  if (!value) return Fail("no shared flags in the scene (the player carries them)");
+  if (*value == c.on) return Pass();
+  return Fail(c.name + " is " + (*value ? "true" : "false"));
+}
+
+}  // namespace aisle::sim
