@@ -641,6 +641,8 @@ ParseResult ParseScript(std::string_view text) {
     command.line = lineNumber;
     command.source = std::string(line);
     while (!command.source.empty() && IsBlank(command.source.back())) command.source.pop_back();
+    // Blocks are indented; messages show the command itself.
+    command.source.erase(0, command.source.find_first_not_of(" \t"));
     if (words[0] == "end") {
       if (words.size() > 1) {
         result.error = ParseError{lineNumber, "end: too many arguments; usage: end"};

@@ -282,6 +282,14 @@ void Subsystems::AddUi(nlohmann::ordered_json& state) const {
   engine::UISystem& ui = engine::UISystem::Of(state_->world);
   const glm::vec2 toReference =
       glm::vec2(kReferenceWidth, kReferenceHeight) / glm::max(ui.screenSize(), glm::vec2(1));
+  // Where an element lies, in the reference coordinates of tap and drag.
+  auto rectOf = [&](const engine::GameObject& object) -> Json {
+    const engine::UIRect rect = ui.ScreenRectOf(object);
+    if (rect.empty()) return nullptr;
+    const glm::vec2 min = rect.min * toReference;
+    const glm::vec2 max = rect.max * toReference;
+    return Json::array({Rounded(min.x), Rounded(min.y), Rounded(max.x), Rounded(max.y)});
+  };
   auto colour = [](const glm::vec4& c) {
     return Json::array({Rounded(c.r), Rounded(c.g), Rounded(c.b), Rounded(c.a)});
   };
@@ -298,21 +306,14 @@ void Subsystems::AddUi(nlohmann::ordered_json& state) const {
       images.push_back({{"name", object->name()},
                         {"shown", shown},
                         {"fill", Rounded(image->fillAmount())},
-                        {"colour", colour(image->color())}});
+                        {"colour", colour(image->color())},
+                        {"rect", rectOf(*object)}});
     }
     if (auto* button = object->GetComponent<engine::Button>()) {
-      // Where to tap it, in the reference coordinates of tap and drag.
-      const engine::UIRect rect = ui.ScreenRectOf(*object);
-      Json at = nullptr;
-      if (!rect.empty()) {
-        const glm::vec2 min = rect.min * toReference;
-        const glm::vec2 max = rect.max * toReference;
-        at = Json::array({Rounded(min.x), Rounded(min.y), Rounded(max.x), Rounded(max.y)});
-      }
       buttons.push_back({{"name", object->name()},
                          {"shown", shown},
                          {"interactable", button->IsInteractable()},
-                         {"rect", std::move(at)}});
+                         {"rect", rectOf(*object)}});
     }
     if (auto* field = object->GetComponent<engine::InputField>()) {
       fields.push_back({{"name", object->name()},
