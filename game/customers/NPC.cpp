@@ -215,6 +215,7 @@ void NPC::MoveTarget() {
 
   if (SelectedShelf) {
     if (!StoreEmpty()) {
+      emptyWait_ = 0;
       if (IsHoldWaiting) return;
       if (!holdsUnit_) HoldUnit(SelectedShelf.get());
       RunAnimation(Walk::Walk);
@@ -230,12 +231,24 @@ void NPC::MoveTarget() {
       return;
     }
     // Emptied while it walks or shops: it says so and waits at the unit,
-    // which it keeps, until goods come back or it reaches the exit.
+    // which it keeps, until goods come back or it reaches the exit. One that
+    // has not begun shopping gives up after a while rather than stand there
+    // for ever (one that has, pays for what it has once the racks are bare).
     RunAnimation(Walk::Walk);
     if (!IsGoAway) {
       Notify("COMBACK LATER SHOP IS EMPTY!");
       IsGoAway = true;
       NoteProgress();
+    }
+    if (!IsHoldWaiting) {
+      emptyWait_ += world().time().deltaTime;
+      if (emptyWait_ > kEmptyStorePatience) {
+        ReleaseUnit();
+        SelectedShelf = nullptr;
+        NoteProgress();
+        LeaveThroughExit();
+        return;
+      }
     }
     if (NearExit() && !FixedEmpty) {
       FixedEmpty = true;

@@ -46,6 +46,8 @@ class NPC : public engine::Behaviour<NPC> {
   // Queue spots stand this far apart, behind the anchor.
   static constexpr float kQueueSpacing = 0.5f;
   static constexpr int kMostGoods = 6;
+  // How long one on its way to a unit waits in an empty store before it leaves.
+  static constexpr float kEmptyStorePatience = 30.0f;
 
   engine::Ref<engine::NavMeshAgent> Agent;
   engine::Ref<engine::CapsuleCollider> Cold;
@@ -137,6 +139,7 @@ class NPC : public engine::Behaviour<NPC> {
   glm::vec3 refused_{0};  // a destination the agent would not take
   double retryAt_ = 0;
   float stillSeconds_ = 0;
+  float emptyWait_ = 0;  // in an empty store, before shopping began
   glm::vec3 lastPosition_{0};
   double progressTime_ = 0;
   engine::Ref<engine::Transform> zone_;

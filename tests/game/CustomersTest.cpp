@@ -382,6 +382,24 @@ TEST_F(Customers, AUnitIsHeldByOneCustomerThroughAnEmptyStore) {
   EXPECT_FALSE(first->holdsUnit());
 }
 
+TEST_F(Customers, EmptiedWhileItWalksToItsUnitItWaitsAWhileThenLeaves) {
+  Open();
+  ShoppingShelf* unit = Unit("WallShelf", {0, 0, 4}, {0, 2, 0});
+  Frames(1);
+  NPC* customer = Shopper();
+  ASSERT_TRUE(RunUntil([&] { return customer->holdsUnit(); }, 10));
+  RunFor(0.5f);
+  scene.hub->TotalItems = 0;  // the last goods went meanwhile
+  engine::Ref<NPC> alive = customer;
+  RunFor(NPC::kEmptyStorePatience - 1);
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(unit->IsOnUse);
+  EXPECT_FALSE(customer->IsHoldWaiting);
+  EXPECT_EQ(Count("COMBACK LATER SHOP IS EMPTY!"), 1);
+  ASSERT_TRUE(RunUntil([&] { return !alive; }, 60));
+  EXPECT_FALSE(unit->IsOnUse);
+}
+
 TEST_F(Customers, ASlotEmptiedMeanwhileIsChosenAgain) {
   Open();
   // The customer means to take several; once it reaches for the first, the
