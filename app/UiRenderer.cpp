@@ -92,6 +92,38 @@ SpriteLook LookOf(std::string_view name) {
   return SpriteLook::Tile;
 }
 
+// Two letters for an icon without a picture: the first letters of its first
+// two words ("icon_white_bread" -> "WB"; a leading "icon" is no word), or the
+// first two of a single word ("icon_milk" -> "Mi").
+void Initials(std::string_view name, char out[3]) {
+  auto upper = [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  };
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  std::string_view words[2];
+  int count = 0;
+  size_t start = 0;
+  while (start <= name.size() && count < 2) {
+    size_t end = name.find_first_of("_ -", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view word = name.substr(start, end - start);
+    bool prefix = count == 0 && start == 0 && end < name.size() &&
+                  (word == "icon" || word == "Icon" || word == "ICON");
+    if (!word.empty() && !prefix) words[count++] = word;
+    start = end + 1;
+  }
+  if (count == 0) words[count++] = name;
+  out[0] = words[0].empty() ? 0 : upper(words[0][0]);
+  if (count > 1) {
+    out[1] = upper(words[1][0]);
+  } else {
+    out[1] = words[0].size() > 1 ? lower(words[0][1]) : 0;
+  }
+  out[2] = 0;
+}
+
 // A soft colour of its own for each picture name, so goods icons differ.
 glm::vec4 HueOf(std::string_view name) {
   unsigned h = 2166136261u;
@@ -306,11 +338,8 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::Image& image, const e
       // An unknown picture (a product's icon): a tile in a colour of its own with initials.
       glm::vec4 hue = HueOf(image.sprite.name) * c;
       list->AddRectFilled(a, b, Pack(hue), side * 0.2f);
-      char initials[3] = {image.sprite.name[0], 0, 0};
-      if (image.sprite.name.size() > 1) {
-        initials[1] =
-            static_cast<char>(std::tolower(static_cast<unsigned char>(image.sprite.name[1])));
-      }
+      char initials[3] = {0, 0, 0};
+      Initials(image.sprite.name, initials);
       float px = side * 0.45f, s;
       ImFont* font = FontFor(px, s);
       ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 0, initials);

@@ -56,47 +56,47 @@ void Bind(engine::World& world, const std::string& name, engine::Component* targ
 }  // namespace
 
 void AttachComputer(engine::World& world, const GameData& data) {
-  engine::GameObject* panel = RequireNamed(world, "PanelComputer");
+  engine::GameObject* panel = RequireNamed(world, names::kPanelComputer);
   if (!panel || panel->GetComponent<ComputerController>()) return;
   auto* computer = panel->AddComponent<ComputerController>();
-  computer->PanelShop = RequireNamed(world, "PanelShop");
-  computer->PanelCustomize = RequireNamed(world, "PanelCustomize");
-  computer->PanelBasket = RequireNamed(world, "PanelBasket");
-  computer->ClearBasket = RequireNamed(world, "ClearBasket");
-  computer->OrderBtn = RequireNamed(world, "OrderBtn");
-  computer->BasketSall = RequireNamed(world, "BasketSall");
-  computer->LockPanel = RequireNamed(world, "LevelLock");
-  computer->RewardHelper = RequireNamed(world, "RewardHelper");
+  computer->PanelShop = RequireNamed(world, names::kPanelShop);
+  computer->PanelCustomize = RequireNamed(world, names::kPanelCustomize);
+  computer->PanelBasket = RequireNamed(world, names::kPanelBasket);
+  computer->ClearBasket = RequireNamed(world, names::kClearBasket);
+  computer->OrderBtn = RequireNamed(world, names::kOrderBtn);
+  computer->BasketSall = RequireNamed(world, names::kBasketSall);
+  computer->LockPanel = RequireNamed(world, names::kLevelLock);
+  computer->RewardHelper = RequireNamed(world, names::kRewardHelper);
   computer->LockLevel.name = "DimPanel";
-  computer->PriceCash = TextNamed(world, "PriceCash");
-  computer->TotalItems = TextNamed(world, "TotalItems");
-  computer->TotalPrice = TextNamed(world, "TotalPrice");
+  computer->PriceCash = TextNamed(world, names::kPriceCash);
+  computer->TotalItems = TextNamed(world, names::kTotalItems);
+  computer->TotalPrice = TextNamed(world, names::kTotalPrice);
 
   for (const Category& c : data.catalog.categories) {
     engine::GameObject* button = RequireNamed(world, c.button);
     if (!button) continue;
     auto* category = button->AddComponent<ComputerButtons>();
     category->ControllerCOMP = computer;
-    category->ScroolView = TransformNamed(world, c.button + "View");
-    category->ContentContainer = TransformNamed(world, c.button + "Content");
+    category->ScroolView = TransformNamed(world, c.button + names::kCategoryView);
+    category->ContentContainer = TransformNamed(world, c.button + names::kCategoryContent);
     category->Items.reserve(c.items.size());
     for (const CatalogItem& item : c.items) category->Items.push_back(Entry(world, item));
     computer->COMP.emplace_back(category);
   }
 
-  Bind(world, "ClearBasket", computer, "ClearAllBasket");
-  Bind(world, "OrderBtn", computer, "OrderBasket");
-  Bind(world, "RewardHelper", computer, "GetRewardValue");
+  Bind(world, names::kClearBasket, computer, "ClearAllBasket");
+  Bind(world, names::kOrderBtn, computer, "OrderBasket");
+  Bind(world, names::kRewardHelper, computer, "GetRewardValue");
   // Leaving the computer closes the catalog and empties the basket; the hub
   // hides the panel itself.
-  Bind(world, "TurnOff", computer, "OpenShop", false);
-  Bind(world, "Shop", computer, "OpenCustomize", false);
-  Bind(world, "Shop", computer, "OpenShop", true);
-  Bind(world, "Customization", computer, "OpenCustomize", true);
+  Bind(world, names::kTurnOff, computer, "OpenShop", false);
+  Bind(world, names::kShop, computer, "OpenCustomize", false);
+  Bind(world, names::kShop, computer, "OpenShop", true);
+  Bind(world, names::kCustomization, computer, "OpenCustomize", true);
   if (computer->PanelShop) {
     auto* shop = computer->PanelShop->GetComponent<PanelSwitch>();
     if (!shop) shop = computer->PanelShop->AddComponent<PanelSwitch>();
-    Bind(world, "Customization", shop, "Hide");
+    Bind(world, names::kCustomization, shop, "Hide");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "content/Kit.h"
 #include "content/hud/AutoHide.h"
 #include "content/hud/PanelSwitch.h"
+#include "content/hud/ShowWhileActive.h"
 #include "content/hud/UiKit.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
@@ -248,17 +249,18 @@ class HudBuilder {
         ui_.Panel("ItemRow", content, anchor::kTop, {0, 0}, {800, 170}, style::kPanelLight);
     GameObject* r = Obj(row);
     ui_.Panel("IconBack", r, anchor::kLeft, {90, 0}, {140, 140}, {1, 1, 1, 0.92f});
-    ui_.Icon("ItemImage", r, anchor::kLeft, {90, 0}, {124, 124}, "");
-    ui_.Label("ItemName", r, anchor::kTopLeft, {360, -40}, {400, 56}, "", style::kBody + 2,
+    ui_.Icon(names::kItemImage, r, anchor::kLeft, {90, 0}, {124, 124}, "");
+    // Name, description and price keep left of the quantity group.
+    ui_.Label(names::kItemName, r, anchor::kTopLeft, {345, -36}, {330, 52}, "", style::kBody + 2,
               style::kText, engine::TextAlignment::MiddleLeft);
-    ui_.Label("ItemDescription", r, anchor::kTopLeft, {360, -95}, {400, 60}, "", style::kSmall - 4,
-              style::kTextDim, engine::TextAlignment::UpperLeft);
-    ui_.Label("Price", r, anchor::kBottomLeft, {250, 32}, {180, 46}, "", style::kBody, style::kCash,
-              engine::TextAlignment::MiddleLeft);
-    GameObject* adding = ui_.Element("Adding", r, anchor::kRight, {-150, 0}, {280, 150});
-    ui_.Button("-", adding, anchor::kTopLeft, {50, -40}, {96, 72}, "-", style::kNeutral,
+    ui_.Label(names::kItemDescription, r, anchor::kTopLeft, {345, -88}, {330, 56}, "",
+              style::kSmall - 6, style::kTextDim, engine::TextAlignment::UpperLeft);
+    ui_.Label(names::kItemPrice, r, anchor::kBottomLeft, {345, 28}, {330, 46}, "", style::kBody,
+              style::kCash, engine::TextAlignment::MiddleLeft);
+    GameObject* adding = ui_.Element(names::kAdding, r, anchor::kRight, {-150, 0}, {280, 150});
+    ui_.Button(names::kMinus, adding, anchor::kTopLeft, {50, -40}, {96, 72}, "-", style::kNeutral,
                style::kLarge);
-    ui_.Button("+", adding, anchor::kTopRight, {-50, -40}, {96, 72}, "+", style::kNeutral,
+    ui_.Button(names::kPlus, adding, anchor::kTopRight, {-50, -40}, {96, 72}, "+", style::kNeutral,
                style::kLarge);
     Hidden(Obj(ui_.Button("BasketBtn", adding, anchor::kBottom, {0, 36}, {260, 66}, "ADD",
                           style::kGo, style::kBody)));
@@ -278,15 +280,21 @@ class HudBuilder {
       // The category button's parent is its holder; its name carries the
       // computer's "built" mark.
       GameObject* holder =
-          ui_.Element(c.button + "Holder", column, anchor::kTop, {0, 0}, {300, 92});
-      ui_.Button(c.button, holder, anchor::kFill, {0, 0}, {0, 0}, c.name, c.color, style::kSmall);
+          ui_.Element(c.button + names::kCategoryHolder, column, anchor::kTop, {0, 0}, {300, 92});
+      engine::Button* button = ui_.Button(c.button, holder, anchor::kFill, {0, 0}, {0, 0}, c.name,
+                                          c.color, style::kSmall);
       // Right of the category buttons, over the rest of the page.
-      engine::Image* view = ui_.Panel(c.button + "View", shop, anchor::kFill, {170, -10},
-                                      {-360, -40}, {0, 0, 0, 0.25f});
+      engine::Image* view = ui_.Panel(c.button + names::kCategoryView, shop, anchor::kFill,
+                                      {170, -10}, {-360, -40}, {0, 0, 0, 0.25f});
       GameObject* v = Obj(view);
+      // The open category's button wears a bright bar.
+      engine::Image* mark =
+          ui_.Panel("Selected", Obj(button), anchor::kLeft, {12, 0}, {10, 60}, {1, 1, 1, 0.95f});
+      mark->raycastTarget = false;
+      Obj(mark)->AddComponent<ShowWhileActive>()->target = v;
       v->AddComponent<engine::RectMask2D>();
-      GameObject* content =
-          ui_.Element(c.button + "Content", v, anchor::kTop, {0, 0}, {820, 10}, {0.5f, 1});
+      GameObject* content = ui_.Element(c.button + names::kCategoryContent, v, anchor::kTop, {0, 0},
+                                        {820, 10}, {0.5f, 1});
       auto* list = content->AddComponent<engine::LayoutGroup>();
       list->spacing = 12;
       list->padding = {10, 10, 10, 10};
@@ -302,18 +310,20 @@ class HudBuilder {
   }
 
   void Basket(GameObject* window) {
-    GameObject* basket = Obj(ui_.Panel("PanelBasket", window, {{1, 0}, {1, 1}}, {-250, -60},
+    GameObject* basket = Obj(ui_.Panel(names::kPanelBasket, window, {{1, 0}, {1, 1}}, {-250, -60},
                                        {460, -160}, style::kPanelLight));
     ui_.Label("BasketTitle", basket, anchor::kTop, {0, -45}, {420, 60}, "BASKET", style::kLarge,
               style::kAccent);
+    ui_.Label("BasketLimit", basket, anchor::kTop, {0, -88}, {420, 34}, "UP TO 5 LINES",
+              style::kSmall - 8, style::kTextDim);
     GameObject* list =
-        ui_.Element("BasketList", basket, anchor::kTop, {0, -90}, {420, 420}, {0.5f, 1});
+        ui_.Element("BasketList", basket, anchor::kTop, {0, -115}, {420, 400}, {0.5f, 1});
     auto* layout = list->AddComponent<engine::LayoutGroup>();
     layout->spacing = 8;
     layout->controlChildSize = true;
     // The line template: child 1 the name and count, child 2 the price.
     GameObject* line =
-        Obj(ui_.Panel("BasketSall", list, anchor::kTop, {0, 0}, {420, 70}, {1, 1, 1, 0.08f}));
+        Obj(ui_.Panel(names::kBasketSall, list, anchor::kTop, {0, 0}, {420, 70}, {1, 1, 1, 0.08f}));
     ui_.Panel("Bullet", line, anchor::kLeft, {20, 0}, {14, 14}, style::kAccent);
     ui_.Label("LineName", line, {{0, 0}, {0.68f, 1}}, {18, 0}, {-36, 0}, "", style::kSmall,
               style::kText, engine::TextAlignment::MiddleLeft);
@@ -322,22 +332,22 @@ class HudBuilder {
     Hidden(line);
     ui_.Label("LinesLabel", basket, anchor::kBottomLeft, {110, 250}, {180, 50}, "LINES",
               style::kSmall, style::kTextDim, engine::TextAlignment::MiddleLeft);
-    ui_.Label("TotalItems", basket, anchor::kBottomRight, {-110, 250}, {180, 50}, "0", style::kBody,
-              style::kText, engine::TextAlignment::MiddleRight);
+    ui_.Label(names::kTotalItems, basket, anchor::kBottomRight, {-110, 250}, {180, 50}, "0",
+              style::kBody, style::kText, engine::TextAlignment::MiddleRight);
     ui_.Label("TotalLabel", basket, anchor::kBottomLeft, {110, 195}, {180, 50}, "TOTAL",
               style::kSmall, style::kTextDim, engine::TextAlignment::MiddleLeft);
-    ui_.Label("TotalPrice", basket, anchor::kBottomRight, {-110, 195}, {220, 50},
+    ui_.Label(names::kTotalPrice, basket, anchor::kBottomRight, {-110, 195}, {220, 50},
               "0<color=#14EE00>$</color>", style::kLarge, style::kText,
               engine::TextAlignment::MiddleRight);
-    Hidden(Obj(ui_.Button("ClearBasket", basket, anchor::kBottomLeft, {115, 85},
+    Hidden(Obj(ui_.Button(names::kClearBasket, basket, anchor::kBottomLeft, {115, 85},
                           {190, style::kTouch}, "CLEAR", style::kStop)));
-    Hidden(Obj(ui_.Button("OrderBtn", basket, anchor::kBottomRight, {-115, 85},
+    Hidden(Obj(ui_.Button(names::kOrderBtn, basket, anchor::kBottomRight, {-115, 85},
                           {190, style::kTouch}, "ORDER", style::kGo, style::kLarge)));
   }
 
   void Customize(GameObject* window) {
     GameObject* page =
-        ui_.Element("PanelCustomize", window, anchor::kFill, {-230, -60}, {-500, -160});
+        ui_.Element(names::kPanelCustomize, window, anchor::kFill, {-230, -60}, {-500, -160});
     GameObject* list = ui_.Element("CustomizeList", page, anchor::kFill, {0, 0}, {-20, -20});
     auto* layout = list->AddComponent<engine::LayoutGroup>();
     layout->spacing = 16;
@@ -362,29 +372,37 @@ class HudBuilder {
 
   void Computer() {
     GameObject* panel = Modal(names::kPanelComputer, {1720, 980});
+    // A screen of its own: the store and the HUD stay out of sight behind it.
+    panel->GetComponent<engine::Image>()->SetColor({0.02f, 0.03f, 0.05f, 0.85f});
     GameObject* window = Window(panel);
+    window->GetComponent<engine::Image>()->SetColor({0.09f, 0.11f, 0.16f, 0.98f});
     // Header: tabs, balance, reward, close.
     ui_.Button(names::kShop, window, anchor::kTopLeft, {140, -60}, {240, 96}, "SHOP",
                style::kNeutral);
     ui_.Button(names::kCustomization, window, anchor::kTopLeft, {400, -60}, {260, 96}, "CUSTOMISE",
                style::kNeutral);
-    ui_.Label("PriceCash", window, anchor::kTop, {60, -60}, {560, 70},
+    ui_.Label(names::kPriceCash, window, anchor::kTop, {60, -60}, {560, 70},
               "Shop Balance: $" + Money(250), style::kBody, style::kCash);
-    Hidden(Obj(ui_.Button("RewardHelper", window, anchor::kTopRight, {-330, -60}, {300, 96},
+    Hidden(Obj(ui_.Button(names::kRewardHelper, window, anchor::kTopRight, {-330, -60}, {300, 96},
                           "+$200 WATCH AD", style::kAccent, style::kSmall)));
     // The player may always leave the computer; it starts usable.
     ui_.Button(names::kTurnOff, window, anchor::kTopRight, {-80, -60}, {120, 110}, "X",
                style::kStop, style::kTitle);
 
-    GameObject* shop = ui_.Element("PanelShop", window, anchor::kFill, {-230, -60}, {-500, -160});
+    GameObject* shop =
+        ui_.Element(names::kPanelShop, window, anchor::kFill, {-230, -60}, {-500, -160});
     Categories(shop);
     Basket(window);
     Customize(window);
 
-    // The lock overlay cloned into each row: the game looks for "LevelLock".
-    engine::Image* lock = ui_.Panel("LevelLock", window, anchor::kCenter, {0, 0}, {800, 170},
+    // The lock overlay cloned into each row (its first text gets the level).
+    engine::Image* lock = ui_.Panel(names::kLevelLock, window, anchor::kCenter, {0, 0}, {800, 170},
                                     {0.05f, 0.05f, 0.07f, 0.8f});
-    ui_.Caption(Obj(lock), "LEVEL 1", style::kLarge, style::kAccent);
+    ui_.Label("LockLevelText", Obj(lock), anchor::kCenter, {40, 0}, {400, 70}, "LEVEL 1",
+              style::kLarge, style::kAccent, engine::TextAlignment::MiddleLeft);
+    engine::Image* padlock =
+        ui_.Icon("Padlock", Obj(lock), anchor::kCenter, {-210, 0}, {64, 64}, "Lock");
+    padlock->SetColor(style::kAccent);
     Hidden(Obj(lock));
 
     GameObject* hint = Obj(ui_.Panel("shelfOrderingPanel", window, anchor::kBottom, {0, 50},

@@ -95,6 +95,33 @@ inline constexpr const char* kMoveBtn = "MoveBtn";
 inline constexpr const char* kFillShelfBtn = "FillShelfBtn";
 inline constexpr const char* kChangePriceBtn = "ChangePriceBtn";
 
+// ---- the HUD: the ordering computer (on kPanelComputer) ----
+inline constexpr const char* kPanelShop = "PanelShop";
+inline constexpr const char* kPanelCustomize = "PanelCustomize";
+inline constexpr const char* kPanelBasket = "PanelBasket";
+inline constexpr const char* kClearBasket = "ClearBasket";
+inline constexpr const char* kOrderBtn = "OrderBtn";
+inline constexpr const char* kBasketSall = "BasketSall";  // the basket line template
+inline constexpr const char* kLevelLock = "LevelLock";    // the lock overlay template
+inline constexpr const char* kRewardHelper = "RewardHelper";
+inline constexpr const char* kPriceCash = "PriceCash";
+inline constexpr const char* kTotalItems = "TotalItems";
+inline constexpr const char* kTotalPrice = "TotalPrice";
+// A category's holder, scroll view and list are named after its button
+// (catalog.json) followed by these.
+inline constexpr const char* kCategoryHolder = "Holder";
+inline constexpr const char* kCategoryView = "View";
+inline constexpr const char* kCategoryContent = "Content";
+// The parts of a catalog row; "Adding" holds "-", "+", the basket button
+// (its third child) and the quantity field.
+inline constexpr const char* kItemName = "ItemName";
+inline constexpr const char* kItemDescription = "ItemDescription";
+inline constexpr const char* kItemPrice = "Price";
+inline constexpr const char* kItemImage = "ItemImage";
+inline constexpr const char* kAdding = "Adding";
+inline constexpr const char* kMinus = "-";
+inline constexpr const char* kPlus = "+";
+
 // ---- the HUD: sliders bound to stored settings ----
 inline constexpr const char* kSliderResolution = "SliderResolution";
 inline constexpr const char* kSliderCashierLook = "SliderCashierLook";

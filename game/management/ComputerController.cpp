@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
 #include "game/core/ShoppingController.h"
@@ -16,11 +17,11 @@
 using ShoppingScripts::ShopBackend;
 using ShoppingScripts::ShopStrings;
 using ShoppingScripts::Enum::DataType;
+namespace names = ShoppingScripts::SceneNames;
 
 namespace {
 
 constexpr const char* kGreenDollar = "<color=#14EE00>$</color>";
-constexpr const char* kLockName = "LevelLock";
 
 engine::Transform* Child(engine::GameObject& row, std::string_view path) {
   return row.transform().Find(path);
@@ -47,10 +48,10 @@ struct RowControls {
 
 RowControls ControlsOf(engine::GameObject& row) {
   RowControls c;
-  c.adding = Child(row, "Adding");
+  c.adding = Child(row, names::kAdding);
   if (!c.adding) return c;
-  c.minus = c.adding->Find("-");
-  c.plus = c.adding->Find("+");
+  c.minus = c.adding->Find(names::kMinus);
+  c.plus = c.adding->Find(names::kPlus);
   if (c.adding->childCount() > 2) {
     c.basket = c.adding->GetChild(2)->gameObject().GetComponent<engine::Button>();
   }
@@ -191,10 +192,11 @@ void ComputerController::BuildRows(ComputerButtons& category) {
     engine::GameObject* row = world().Instantiate(rowTemplate, content);
     row->SetName(item.NameItem);
     row->AddComponent<ManagerSpawning>()->ModelToLoad = item.OBJ;
-    if (auto* t = TextAt(*row, "ItemName")) t->text = item.NameItem;
-    if (auto* t = TextAt(*row, "ItemDescription")) t->text = item.DescriptionItem;
-    if (auto* t = TextAt(*row, "Price")) t->text = ShopBackend::FloatText(item.PriceItem) + "$";
-    if (engine::Transform* image = Child(*row, "ItemImage")) {
+    if (auto* t = TextAt(*row, names::kItemName)) t->text = item.NameItem;
+    if (auto* t = TextAt(*row, names::kItemDescription)) t->text = item.DescriptionItem;
+    if (auto* t = TextAt(*row, names::kItemPrice))
+      t->text = ShopBackend::FloatText(item.PriceItem) + "$";
+    if (engine::Transform* image = Child(*row, names::kItemImage)) {
       if (auto* picture = image->gameObject().GetComponent<engine::Image>()) {
         picture->sprite = item.ImageIcon;
       }
@@ -267,7 +269,7 @@ void ComputerController::LockRow(engine::GameObject& row, const ShopItem& item) 
   engine::Transform* lock = nullptr;
   for (int i = 0; i < row.transform().childCount(); ++i) {
     engine::Transform* child = row.transform().GetChild(i);
-    if (child->gameObject().name() == kLockName) lock = child;
+    if (child->gameObject().name() == names::kLevelLock) lock = child;
   }
   if (!lock) return;
   lock->gameObject().SetActive(true);
