@@ -5,7 +5,6 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <chrono>
@@ -19,11 +18,10 @@
 #include "app/Screenshot.h"
 #include "app/SoundDevice.h"
 #include "app/UiRenderer.h"
+#include "content/Game.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/KeyValueStoreSystem.h"
 #include "engine/ui/UISystem.h"
 
 #if AISLE_HAVE_SIM
@@ -54,9 +52,8 @@ App::App(Options options) : options_(std::move(options)) { statsVisible_ = optio
 App::~App() {
   // The world goes first: its components may still talk to the devices and
   // write to the store, which flushes as it closes.
-  ownedWorld_.reset();
   world_ = nullptr;
-  store_.reset();
+  game_.reset();
   sound_.reset();
   ui_.reset();
   scene_.reset();
@@ -67,10 +64,6 @@ App::~App() {
   }
   window_.Close();
   if (sdlReady_) SDL_Quit();
-  if (!temporaryDataDir_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryDataDir_, ignored);
-  }
 }
 
 int App::Run() {
@@ -161,38 +154,29 @@ bool App::SetUpWorld() {
   std::filesystem::path dataDir = options_.dataDir;
   if (dataDir.empty() && (!options_.screenshotPath.empty() || options_.benchFrames > 0)) {
     // Pictures and benchmarks start from a fresh store and never touch the player's save.
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      std::fprintf(stderr, "aisle: cannot make a temporary save folder in %s\n",
-                   std::filesystem::temp_directory_path().c_str());
+    temporarySave_ = std::make_unique<engine::TemporaryFolder>("aisle-");
+    if (!temporarySave_->ok()) {
+      std::fprintf(stderr, "aisle: %s\n", temporarySave_->error().c_str());
       return false;
     }
-    dataDir = temporaryDataDir_ = pattern;
+    dataDir = temporarySave_->path();
   }
-  store_ = std::make_unique<engine::KeyValueStore>();
-  engine::StoreStatus status = store_->Open(dataDir);
-  if (!status) {
-    std::fprintf(stderr, "aisle: cannot open the save: %s\n", status.message.c_str());
+  GameOptions gameOptions;
+  gameOptions.saveDir = dataDir;
+  gameOptions.seed = options_.seed;
+  game_ = std::make_unique<Game>(gameOptions);
+  world_ = &game_->world();
+  if (const std::string& saveError = game_->saveError(); !saveError.empty()) {
+    std::fprintf(stderr, "aisle: cannot open the save: %s\n", saveError.c_str());
     // A player who started the game from a menu never sees the terminal.
     const bool offline = !options_.screenshotPath.empty() || options_.benchFrames > 0;
     if (!offline) {
-      const std::string text = status.message + "\n\nAisle has to close; nothing was changed.";
+      const std::string text = saveError + "\n\nAisle has to close; nothing was changed.";
       if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Aisle cannot open your save",
                                    text.c_str(), nullptr) != 0) {
         std::fprintf(stderr, "aisle: cannot show a message box: %s\n", SDL_GetError());
       }
     }
-    return false;
-  }
-  ownedWorld_ = std::make_unique<engine::World>();
-  world_ = ownedWorld_.get();
-  world_->MakeCurrent();
-  store_->MakeCurrent();
-  world_->GetOrAddSystem<engine::KeyValueStoreSystem>();
-  if (options_.seed) engine::Random::InitState(*options_.seed);
-  std::string error;
-  if (!InstallGameInto(*world_, options_, error)) {
-    std::fprintf(stderr, "aisle: %s\n", error.c_str());
     return false;
   }
   return true;

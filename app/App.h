@@ -16,8 +16,12 @@ union SDL_Event;
 
 namespace engine {
 class World;
-class KeyValueStore;
+class TemporaryFolder;
 }  // namespace engine
+
+namespace aisle {
+class Game;
+}  // namespace aisle
 
 namespace aisle::app {
 
@@ -59,8 +63,7 @@ class App {
 
   Options options_;
   Window window_;
-  std::unique_ptr<engine::KeyValueStore> store_;
-  std::unique_ptr<engine::World> ownedWorld_;
+  std::unique_ptr<Game> game_;  // the window's own game; a script's runner has its own
   engine::World* world_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
@@ -79,7 +82,7 @@ class App {
   bool wantScreenshot_ = false;
   std::string screenshotError_;
   std::string scriptText_;
-  std::string temporaryDataDir_;  // removed at exit
+  std::unique_ptr<engine::TemporaryFolder> temporarySave_;  // removed at exit
   bool screenshotDone_ = false;
   int drawCalls_ = 0;
   double drawSeconds_ = 0;  // this frame's drawing, inside the world's frame

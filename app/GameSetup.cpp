@@ -3,22 +3,7 @@
 #include "app/DemoScene.h"
 #include "engine/core/World.h"
 
-#if AISLE_HAVE_CONTENT
-#include "content/Game.h"
-#endif
-
 namespace aisle::app {
-
-bool InstallGameInto(engine::World& world, const Options& options, std::string& error) {
-  (void)options;
-  (void)error;
-#if AISLE_HAVE_CONTENT
-  aisle::InstallGame(world);
-#else
-  (void)world;
-#endif
-  return true;
-}
 
 bool StartScene(engine::World& world, const std::string& name, const Options& options,
                 std::string& error) {

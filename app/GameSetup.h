@@ -1,6 +1,6 @@
 #pragma once
-// Puts the game into a world: its systems, templates and scenes, and the
-// scene to start in.
+// The scene to start in: the game's (aisle::Game installs them) or the
+// renderer's own.
 
 #include <string>
 
@@ -16,7 +16,6 @@ namespace aisle::app {
 inline constexpr const char* kDemoScene = "demo";
 inline constexpr const char* kBenchScene = "bench";
 
-bool InstallGameInto(engine::World& world, const Options& options, std::string& error);
 // NAME empty: the first scene of the build list (the demo when there is none).
 bool StartScene(engine::World& world, const std::string& name, const Options& options,
                 std::string& error);

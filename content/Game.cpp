@@ -6,11 +6,14 @@
 #include "content/templates/Templates.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/store/KeyValueStoreSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 
@@ -34,6 +37,38 @@ void InstallGame(engine::World& world) {
       {kLoadingScene, [](engine::World& w) { content::BuildLoadingScene(w); }},
       {kStoreScene, [](engine::World& w) { content::BuildStoreScene(w, content::Data()); }},
   });
+}
+
+Game::Game(const GameOptions& options) {
+  if (engine::StoreStatus status = store_.Open(options.saveDir); !status) {
+    saveError_ = status.message;
+  }
+  world_ = std::make_unique<engine::World>();
+  world_->MakeCurrent();
+  if (saveError_.empty()) {
+    store_.MakeCurrent();
+    world_->GetOrAddSystem<engine::KeyValueStoreSystem>();
+  }
+  if (options.seed) engine::Random::InitState(*options.seed);
+  if (options.install) {
+    options.install(*world_);
+  } else {
+    InstallGame(*world_);
+  }
+}
+
+Game::~Game() { world_.reset(); }
+
+void Game::Close() {
+  if (!world_) return;
+  world_->Quit();
+  if (saveError_.empty()) {
+    if (engine::StoreStatus status = store_.Flush(); !status) {
+      engine::LogError("Saving failed: " + status.message);
+    }
+  }
+  world_.reset();
+  store_.Close();
 }
 
 }  // namespace aisle

@@ -1,13 +1,18 @@
 #pragma once
-// Fires with the text of every notification the moment it is shown, so the
-// headless runner and tests can see what the player sees.
+// The world's notification event: fires with the text of every notification
+// the moment it is shown, so the headless runner and tests can see what the
+// player sees. Each world has its own; its listeners go with the world.
 
 #include <string>
 
 #include "engine/core/Event.h"
 
+namespace engine {
+class World;
+}  // namespace engine
+
 namespace ShoppingScripts::Helper {
 
-inline engine::Event<const std::string&> NotificationShown;
+engine::Event<const std::string&>& NotificationShown(engine::World& world);
 
 }  // namespace ShoppingScripts::Helper

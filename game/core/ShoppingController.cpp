@@ -538,7 +538,7 @@ void ShoppingController::ShowNotification(const std::string& text) {
   } else {
     engine::LogError("No notification template; not shown: " + text);
   }
-  Helper::NotificationShown.Invoke(text);
+  Helper::NotificationShown(world()).Invoke(text);
 }
 
 void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {

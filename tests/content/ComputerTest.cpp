@@ -58,11 +58,11 @@ class Computer : public ::testing::Test {
     ASSERT_TRUE(hub_);
     computer_ = world_->FindObjectOfType<ComputerController>(true);
     ASSERT_TRUE(computer_);
-    listener_ = ShoppingScripts::Helper::NotificationShown.Add(
+    listener_ = ShoppingScripts::Helper::NotificationShown(*world_).Add(
         [this](const std::string& text) { shown_.push_back(text); });
   }
   void TearDown() override {
-    ShoppingScripts::Helper::NotificationShown.Remove(listener_);
+    ShoppingScripts::Helper::NotificationShown(*world_).Remove(listener_);
     world_.reset();
     store_.Close();
     std::error_code ignored;

@@ -51,12 +51,14 @@ CustomerShop::CustomerShop() {
     outlines = world->CreateObject("MeshOutlines")->AddComponent<MeshOutlines>();
   }
   nav->Build();
-  listener_ = ShoppingScripts::Helper::NotificationShown.Add(
+  listener_ = ShoppingScripts::Helper::NotificationShown(*world).Add(
       [this](const std::string& text) { notifications.push_back(text); });
   Frames(1);
 }
 
-CustomerShop::~CustomerShop() { ShoppingScripts::Helper::NotificationShown.Remove(listener_); }
+CustomerShop::~CustomerShop() {
+  ShoppingScripts::Helper::NotificationShown(*world).Remove(listener_);
+}
 
 void CustomerShop::Box(const std::string& name, glm::vec3 at, glm::vec3 size) {
   engine::GameObject* o = world->CreateObject(name);

@@ -24,12 +24,13 @@ class Deliveries : public ::testing::Test {
     engine::Random::InitState(7);
     scene = test::BuildStoreScene(world, 2, 2, 12);
     world.Step(test::kFrame);
-    listener = ShoppingScripts::Helper::NotificationShown.Add([this](const std::string& text) {
-      shown.push_back({text, world.time().time});
-    });
+    listener =
+        ShoppingScripts::Helper::NotificationShown(world).Add([this](const std::string& text) {
+          shown.push_back({text, world.time().time});
+        });
     start = world.time().time;
   }
-  ~Deliveries() override { ShoppingScripts::Helper::NotificationShown.Remove(listener); }
+  ~Deliveries() override { ShoppingScripts::Helper::NotificationShown(world).Remove(listener); }
 
   // An order line on an object of its own, as the computer keeps them.
   engine::Ref<ManagerSpawning> Line(const std::string& name, int units, bool big = false,

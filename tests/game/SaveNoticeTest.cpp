@@ -12,18 +12,17 @@ namespace {
 
 class SaveNotice : public ::testing::Test {
  protected:
-  SaveNotice() {
-    listener = ShoppingScripts::Helper::NotificationShown.Add(
+  // Hears the world's notifications; they stop with the world.
+  void Listen(engine::World& world) {
+    ShoppingScripts::Helper::NotificationShown(world).Add(
         [this](const std::string& text) { shown.push_back(text); });
   }
-  ~SaveNotice() override { ShoppingScripts::Helper::NotificationShown.Remove(listener); }
 
   void Play(engine::World& world, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(test::kFrame);
   }
 
   std::vector<std::string> shown;
-  int listener = 0;
 };
 
 }  // namespace
@@ -31,6 +30,7 @@ class SaveNotice : public ::testing::Test {
 TEST_F(SaveNotice, ShowsOnceWhenSavingFailsAndOnceWhenItWorksAgain) {
   test::TestStore save;
   engine::World world;
+  Listen(world);
   test::BuildStoreScene(world);
   Play(world, 1);
   ASSERT_TRUE(save.store().Flush());
@@ -71,6 +71,7 @@ TEST_F(SaveNotice, AReadOnlySaveIsToldAsTheStoreOpens) {
     engine::KeyValueStore store;
     ASSERT_TRUE(store.Open(dir.path()));
     engine::World world;
+    Listen(world);
     test::BuildStoreScene(world);
     Play(world, 2);
     EXPECT_EQ(shown, std::vector<std::string>{ShoppingController::SavingFailsNotice});

@@ -46,7 +46,7 @@ class Hub : public engine::Behaviour<Hub> {
     copy->GetComponentInChildren<engine::Text>(true)->text = "WELCOME";
     copy->SetActive(true);
     world().Destroy(copy, 1.0f);
-    ShoppingScripts::Helper::NotificationShown.Invoke("WELCOME");
+    ShoppingScripts::Helper::NotificationShown(world()).Invoke("WELCOME");
   }
 };
 

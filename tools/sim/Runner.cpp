@@ -1,7 +1,5 @@
 #include "tools/sim/Runner.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "game/core/Notifications.h"
 #include "game/player/PlayerCharacter.h"
@@ -29,7 +28,7 @@ CommandResult Pass() { return {}; }
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
 CommandResult Unrunnable(std::string reason) { return {Outcome::Unrunnable, std::move(reason)}; }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using engine::Quoted;
 
 std::string FormatVector(const glm::vec3& v) {
   std::string text = "(";
@@ -51,15 +50,6 @@ class SceneWatch final : public engine::System {
  private:
   std::function<void()> unloading_;
 };
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error("cannot make a temporary data folder: " +
-                             std::error_code(errno, std::generic_category()).message());
-  }
-  return pattern;
-}
 
 }  // namespace
 
@@ -97,8 +87,10 @@ bool CompareTexts(const std::string& actual, CompareOp op, const std::string& ex
 
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
   if (options_.dataDir.empty()) {
-    dataDir_ = MakeTemporaryFolder();
-    ownsDataDir_ = !options_.keep;
+    temporary_ = std::make_unique<engine::TemporaryFolder>("aisle-sim-");
+    if (!temporary_->ok()) throw std::runtime_error(temporary_->error());
+    if (options_.keep) temporary_->Keep();
+    dataDir_ = temporary_->path();
   } else {
     dataDir_ = options_.dataDir;
     std::error_code error;
@@ -108,10 +100,9 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
                                (error ? error.message() : "not a folder"));
     }
   }
-  engine::Random::InitState(options_.seed);
   engine::SetLogToTerminal(false);
   logListener_ = engine::AddLogListener([this](engine::LogLevel level, std::string_view text) {
-    const engine::Time* time = world_ ? &world_->time() : nullptr;
+    const engine::Time* time = game_ && game_->running() ? &world().time() : nullptr;
     LogRecord record{level, std::string(text), time ? time->time : 0, time ? time->frameCount : 0};
     if (options_.echoLog) {
       std::fprintf(stderr, "[%s t=%.3f] %.*s\n", engine::LogLevelName(level), record.time,
@@ -119,9 +110,7 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     }
     logLines_.push_back(std::move(record));
   });
-  notificationListener_ = ShoppingScripts::Helper::NotificationShown.Add(
-      [this](const std::string& text) { RecordNotification(text); });
-  CreateWorld();
+  CreateWorld(options_.seed);
   if (std::string error = subsystems_->storeError(); !error.empty()) {
     Release();
     throw std::runtime_error(error);
@@ -130,40 +119,37 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
 
 Runner::~Runner() { Release(); }
 
+engine::World& Runner::world() const { return game_->world(); }
+
 void Runner::Release() {
   DestroyWorld();
-  ShoppingScripts::Helper::NotificationShown.Remove(notificationListener_);
   engine::RemoveLogListener(logListener_);
   engine::SetLogToTerminal(true);
-  if (ownsDataDir_) {
-    std::error_code error;
-    std::filesystem::remove_all(dataDir_, error);
-    ownsDataDir_ = false;
-  }
+  temporary_.reset();
 }
 
-void Runner::CreateWorld() {
-  world_ = std::make_unique<engine::World>();
-  world_->MakeCurrent();
-  subsystems_ = std::make_unique<Subsystems>(*world_, dataDir_);
-  if (options_.install) {
-    options_.install(*world_);
-  } else {
-    InstallGame(*world_);
-  }
-  world_->AddSystem<SceneWatch>([this] { SceneStarted(); });
+void Runner::CreateWorld(std::optional<uint32_t> seed) {
+  GameOptions options;
+  options.saveDir = dataDir_;
+  options.seed = seed;
+  options.install = options_.install;
+  game_ = std::make_unique<Game>(options);
+  subsystems_ = std::make_unique<Subsystems>(*game_, dataDir_);
+  game_->world().AddSystem<SceneWatch>([this] { SceneStarted(); });
+  // The listener goes with the world.
+  ShoppingScripts::Helper::NotificationShown(game_->world()).Add([this](const std::string& text) {
+    RecordNotification(text);
+  });
   ListenToSound();
   subsystems_->WorldReady();
-  if (options_.worldCreated) options_.worldCreated(*world_);
+  if (options_.worldCreated) options_.worldCreated(game_->world());
 }
 
 void Runner::DestroyWorld() {
-  if (!world_) return;
-  // As a player quitting: the game hears it first, then everything is saved.
-  world_->Quit();
-  subsystems_->Flush();
-  world_.reset();
+  if (!game_) return;
+  game_->Close();
   subsystems_.reset();
+  game_.reset();
 }
 
 void Runner::SceneStarted() {
@@ -173,41 +159,41 @@ void Runner::SceneStarted() {
 }
 
 void Runner::RecordNotification(std::string_view text) {
-  const engine::Time& time = world_->time();
+  const engine::Time& time = world().time();
   notifications_.push_back({std::string(text), time.time, time.frameCount});
 }
 
 void Runner::AfterFrame() {
   ++framesRun_;
-  secondsRun_ += world_->time().deltaTime;
-  if (options_.afterFrame) options_.afterFrame(*world_);
+  secondsRun_ += world().time().deltaTime;
+  if (options_.afterFrame) options_.afterFrame(world());
 }
 
 void Runner::RunFrames(int count) {
   for (int i = 0; i < count; ++i) {
-    world_->Step(kFrameSeconds);
+    world().Step(kFrameSeconds);
     AfterFrame();
   }
 }
 
 void Runner::RunSeconds(double seconds) {
-  const engine::Time& time = world_->time();
+  const engine::Time& time = world().time();
   const double startScaled = time.time;
   const double startUnscaled = time.unscaledTime;
   constexpr double kSlack = 1e-6;  // float frame steps do not sum exactly
   while (time.time - startScaled < seconds - kSlack) {
     // A stopped clock would wait forever; then real time counts.
     if (time.timeScale <= 0 && time.unscaledTime - startUnscaled >= seconds - kSlack) break;
-    world_->Step(kFrameSeconds);
+    world().Step(kFrameSeconds);
     AfterFrame();
   }
 }
 
 engine::GameObject* Runner::FindPlayer() const {
-  if (auto* character = world_->FindObjectOfType<PlayerCharacter>()) {
+  if (auto* character = world().FindObjectOfType<PlayerCharacter>()) {
     return &character->gameObject();
   }
-  return world_->Find("Player");
+  return world().Find("Player");
 }
 
 engine::GameObject* Runner::FindObject(std::string_view name) const {
@@ -223,7 +209,7 @@ std::vector<engine::GameObject*> Runner::Lookup(std::string_view address,
     if (player) return {player};
     return {};
   }
-  std::vector<engine::GameObject*> at = world_->FindAll(address, includeInactive);
+  std::vector<engine::GameObject*> at = world().FindAll(address, includeInactive);
   if (!at.empty() || address.find_first_of("/#") == std::string_view::npos) return at;
   const std::vector<AddressPart> parts = SplitAddress(address);
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -233,7 +219,7 @@ std::vector<engine::GameObject*> Runner::Lookup(std::string_view address,
       if (part.name == "Player") {
         if (engine::GameObject* player = FindPlayer()) next.push_back(player);
       } else {
-        next = world_->FindAll(part.name, includeInactive);
+        next = world().FindAll(part.name, includeInactive);
       }
     } else {
       for (const engine::GameObject* parent : at) {
@@ -282,7 +268,7 @@ RunResult Runner::RunCommands(const std::vector<Command>& commands) {
 CommandResult Runner::Until(const Command& c) {
   const Command& expectation = c.body.front();
   const double seconds = c.numbers[0];
-  const engine::Time& time = world_->time();
+  const engine::Time& time = world().time();
   const double startScaled = time.time;
   const double startUnscaled = time.unscaledTime;
   constexpr double kSlack = 1e-6;
@@ -290,7 +276,7 @@ CommandResult Runner::Until(const Command& c) {
   while (result.outcome == Outcome::Failed) {
     if (time.time - startScaled >= seconds - kSlack) break;
     if (time.timeScale <= 0 && time.unscaledTime - startUnscaled >= seconds - kSlack) break;
-    world_->Step(kFrameSeconds);
+    world().Step(kFrameSeconds);
     AfterFrame();
     result = Execute(expectation);
   }
@@ -425,7 +411,7 @@ CommandResult Runner::Execute(const Command& c) {
 }
 
 CommandResult Runner::LoadScene(const Command& c, bool boot) {
-  engine::SceneManager& scenes = world_->scenes();
+  engine::SceneManager& scenes = world().scenes();
   if (scenes.sceneCount() == 0) return Unrunnable("the game has no scenes to load");
   if (boot) {
     scenes.LoadSceneNow(0);
@@ -438,13 +424,14 @@ CommandResult Runner::LoadScene(const Command& c, bool boot) {
 
 CommandResult Runner::Restart() {
   static constexpr std::string_view kStoreScene = aisle::kStoreScene;
+  // Close the running game, open a new one over the same save.
   DestroyWorld();
-  CreateWorld();
+  CreateWorld(std::nullopt);
   if (std::string error = subsystems_->storeError(); !error.empty()) return Unrunnable(error);
-  if (world_->scenes().IndexOf(kStoreScene) < 0) {
+  if (world().scenes().IndexOf(kStoreScene) < 0) {
     return Unrunnable("the game has no scene named " + Quoted(kStoreScene) + " to restart into");
   }
-  world_->scenes().LoadSceneNow(kStoreScene);
+  world().scenes().LoadSceneNow(kStoreScene);
   return Pass();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,13 @@
 #include "tools/sim/Script.h"
 
 namespace engine {
+class TemporaryFolder;
 class World;
 }  // namespace engine
+
+namespace aisle {
+class Game;
+}  // namespace aisle
 
 namespace aisle::sim {
 
@@ -94,14 +100,15 @@ class Runner {
   // Frames until `seconds` of game time have passed.
   void RunSeconds(double seconds);
 
-  engine::World& world() { return *world_; }
+  // The running game's world.
+  engine::World& world() const;
   // Frames run and game seconds passed over the whole run, restarts included.
   int framesRun() const { return framesRun_; }
   double secondsRun() const { return secondsRun_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Counts `text` as a notification shown now. The runner hears the game's
-  // own notifications (ShoppingScripts::Helper::NotificationShown) by itself.
+  // own notifications (each world's ShoppingScripts::Helper::NotificationShown) by itself.
   void RecordNotification(std::string_view text);
   const std::vector<NotificationRecord>& notifications() const { return notifications_; }
   const std::vector<LogRecord>& logLines() const { return logLines_; }
@@ -124,7 +131,8 @@ class Runner {
   std::string StateJson() const;
 
  private:
-  void CreateWorld();
+  // Opens a game over the save; `seed` reseeds the random numbers first.
+  void CreateWorld(std::optional<uint32_t> seed);
   void DestroyWorld();
   void Release();
   void SceneStarted();
@@ -151,11 +159,10 @@ class Runner {
 
   RunnerOptions options_;
   std::filesystem::path dataDir_;
-  bool ownsDataDir_ = false;
-  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::TemporaryFolder> temporary_;  // the save, when none was given
+  std::unique_ptr<Game> game_;
   std::unique_ptr<Subsystems> subsystems_;
   int logListener_ = 0;
-  int notificationListener_ = 0;
   int framesRun_ = 0;
   double secondsRun_ = 0;
   std::vector<NotificationRecord> notifications_;

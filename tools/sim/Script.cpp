@@ -10,6 +10,8 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/core/Log.h"
+
 namespace aisle::sim {
 
 const char* CompareOpText(CompareOp op) {
@@ -101,7 +103,7 @@ bool IsCommand(std::string_view verb) {
   return false;
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+using engine::Quoted;
 
 std::optional<CompareOp> ParseOp(std::string_view word) {
   static constexpr std::pair<std::string_view, CompareOp> kOps[] = {

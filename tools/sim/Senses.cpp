@@ -120,8 +120,8 @@ void AddFlags(const engine::World& world, nlohmann::ordered_json& state) {
 }
 
 void Runner::ListenToSound() {
-  engine::AudioSystem::Of(*world_).voiceStarted.Add([this](const engine::Voice& voice) {
-    const engine::Time& time = world_->time();
+  engine::AudioSystem::Of(world()).voiceStarted.Add([this](const engine::Voice& voice) {
+    const engine::Time& time = world().time();
     const engine::AudioSource* source = voice.source.get();
     played_.push_back({voice.clip ? voice.clip->name : std::string(),
                        source ? source->gameObject().name() : std::string(), voice.oneShot,
@@ -130,7 +130,7 @@ void Runner::ListenToSound() {
 }
 
 CommandResult Runner::Touch(const Command& c) {
-  engine::UISystem& ui = engine::UISystem::Of(*world_);
+  engine::UISystem& ui = engine::UISystem::Of(world());
   const glm::vec2 scale = ui.screenSize() / glm::vec2(kReferenceWidth, kReferenceHeight);
   const glm::vec2 from = glm::vec2(c.numbers[0], c.numbers[1]) * scale;
   if (c.kind == CommandKind::Tap) {
@@ -156,14 +156,14 @@ CommandResult Runner::Touch(const Command& c) {
 CommandResult Runner::ExpectSeen(const Command& c) {
   switch (c.kind) {
     case CommandKind::ExpectScene: {
-      const std::string scene(world_->scenes().activeSceneName());
+      const std::string scene(world().scenes().activeSceneName());
       if (scene == c.name) return Pass();
       return Fail("the scene is " + Quoted(scene));
     }
     case CommandKind::ExpectTimescale:
-      return Compare("the time scale", world_->time().timeScale, c);
+      return Compare("the time scale", world().time().timeScale, c);
     case CommandKind::ExpectResolutionScale:
-      return Compare("the resolution scale", engine::RenderSettings::Of(*world_).resolutionScale,
+      return Compare("the resolution scale", engine::RenderSettings::Of(world()).resolutionScale,
                      c);
     default: break;
   }
@@ -233,7 +233,7 @@ CommandResult Runner::ExpectSeen(const Command& c) {
 }
 
 CommandResult Runner::ExpectHeard(const Command& c) {
-  const engine::AudioSystem& audio = engine::AudioSystem::Of(*world_);
+  const engine::AudioSystem& audio = engine::AudioSystem::Of(world());
   if (c.kind == CommandKind::ExpectListener) {
     return Compare("the listener volume", audio.listenerVolume(), c);
   }
@@ -261,7 +261,7 @@ CommandResult Runner::ExpectHeard(const Command& c) {
 }
 
 CommandResult Runner::ExpectFlag(const Command& c) {
-  std::optional<bool> value = FlagValue(*world_, c.name);
+  std::optional<bool> value = FlagValue(world(), c.name);
   if (!value) return Fail("no shared flags in the scene (the player carries them)");
   if (*value == c.on) return Pass();
   return Fail(c.name + " is " + (*value ? "true" : "false"));

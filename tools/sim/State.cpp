@@ -68,11 +68,11 @@ bool IsCustomer(const engine::GameObject& object) {
 }  // namespace
 
 std::string Runner::StateJson() const {
-  const engine::Time& time = world_->time();
+  const engine::Time& time = world().time();
   nlohmann::ordered_json state;
   state["time"] = Rounded(time.time);
   state["frame"] = time.frameCount;
-  state["scene"] = world_->scenes().activeSceneName();
+  state["scene"] = world().scenes().activeSceneName();
   subsystems_->AddStore(state);
   subsystems_->AddUi(state);
 
@@ -101,7 +101,7 @@ std::string Runner::StateJson() const {
   }
   state["played"] = std::move(played);
   nlohmann::ordered_json voices = nlohmann::ordered_json::array();
-  for (const engine::Voice& v : engine::AudioSystem::Of(*world_).voices()) {
+  for (const engine::Voice& v : engine::AudioSystem::Of(world()).voices()) {
     const engine::AudioSource* source = v.source.get();
     voices.push_back({{"clip", v.clip ? v.clip->name : std::string()},
                       {"source", source ? source->gameObject().name() : std::string()},
@@ -111,8 +111,8 @@ std::string Runner::StateJson() const {
                       {"loop", v.loop}});
   }
   state["voices"] = std::move(voices);
-  state["listener"] = Rounded(engine::AudioSystem::Of(*world_).listenerVolume());
-  AddFlags(*world_, state);
+  state["listener"] = Rounded(engine::AudioSystem::Of(world()).listenerVolume());
+  AddFlags(world(), state);
 
   if (engine::GameObject* player = FindPlayer()) {
     const glm::vec3 camera = Subsystems::Camera(*player).transform().eulerAngles();
@@ -127,7 +127,7 @@ std::string Runner::StateJson() const {
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   nlohmann::ordered_json customers = nlohmann::ordered_json::array();
   nlohmann::ordered_json effects = nlohmann::ordered_json::array();
-  for (const engine::GameObject* object : world_->objects()) {
+  for (const engine::GameObject* object : world().objects()) {
     if (!object || !object->activeInHierarchy()) continue;
     const int layer = object->layer();
     if (layer == 6 || layer == 11 || layer == 12 || layer == 15) {

@@ -29,7 +29,7 @@ namespace aisle::sim {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using engine::Quoted;
 
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
 
@@ -63,42 +63,31 @@ bool Operable(const engine::Selectable& element, std::string_view verb, std::str
 
 }  // namespace
 
-void InstallGame(engine::World& world) { aisle::InstallGame(world); }
-
 struct Subsystems::State {
   engine::World& world;
-  engine::KeyValueStore store;
+  engine::KeyValueStore& store;
   std::string storeError;
 };
 
-Subsystems::Subsystems(engine::World& world, const std::filesystem::path& dataDir)
-    : state_(std::make_unique<State>(world)) {
-  // Opened from disk for every world, so a restart reads back what was saved.
-  engine::StoreStatus status = state_->store.Open(dataDir);
-  if (!status) {
-    state_->storeError = "cannot open the save in " + dataDir.string() + ": " + status.message;
+Subsystems::Subsystems(Game& game, const std::filesystem::path& dataDir)
+    : state_(std::make_unique<State>(game.world(), game.store())) {
+  // Each game opens the save from disk, so a restart reads back what was saved.
+  if (!game.saveError().empty()) {
+    state_->storeError = "cannot open the save in " + dataDir.string() + ": " + game.saveError();
   }
 }
 
 const std::string& Subsystems::storeError() const { return state_->storeError; }
 
-// The store's own destructor flushes what the game wrote while shutting down.
 Subsystems::~Subsystems() = default;
 
 void Subsystems::WorldReady() {
   if (!state_->storeError.empty()) return;
-  state_->store.MakeCurrent();
   // Saves a few seconds after a write, as in play; on game time, so that the
   // flushes of a run do not depend on how fast the machine is.
   engine::World& world = state_->world;
   world.GetOrAddSystem<engine::KeyValueStoreSystem>().SetClock(
       [&world] { return world.time().unscaledTime; });
-}
-
-void Subsystems::Flush() {
-  if (!state_->storeError.empty()) return;
-  engine::StoreStatus status = state_->store.Flush();
-  if (!status) engine::LogError("Saving failed: " + status.message);
 }
 
 CommandResult Subsystems::Press(engine::GameObject& button) {

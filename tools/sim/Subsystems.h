@@ -19,6 +19,10 @@ class GameObject;
 class World;
 }  // namespace engine
 
+namespace aisle {
+class Game;
+}  // namespace aisle
+
 namespace aisle::sim {
 
 bool CompareNumbers(double actual, CompareOp op, double expected);
@@ -35,20 +39,16 @@ std::string FormatNumber(double value);
 std::optional<bool> FlagValue(const engine::World& world, std::string_view name);
 void AddFlags(const engine::World& world, nlohmann::ordered_json& state);
 
-// The game's own systems, templates and scenes.
-void InstallGame(engine::World& world);
-
 class Subsystems {
  public:
-  // Opens the store in `dataDir` for this world; see storeError().
-  Subsystems(engine::World& world, const std::filesystem::path& dataDir);
+  // For the game's world and save (opened from `dataDir`); see storeError().
+  Subsystems(Game& game, const std::filesystem::path& dataDir);
   ~Subsystems();
   Subsystems(const Subsystems&) = delete;
   Subsystems& operator=(const Subsystems&) = delete;
 
-  // After the game is installed: makes sure the store and input are reachable.
+  // After the game is installed: saves on game time.
   void WorldReady();
-  void Flush();
   // Why the save could not be opened; empty when it is open.
   const std::string& storeError() const;
 
