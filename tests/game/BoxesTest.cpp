@@ -21,10 +21,12 @@ constexpr glm::vec3 kFloorSpot{1.5f, 0, -1.5f};
 class Boxes : public ::testing::Test {
  protected:
   Boxes() {
-    listener = Helper::NotificationShown.Add([this](const std::string& t) { shown.push_back(t); });
+    listener = Helper::NotificationShown(scene.world).Add([this](const std::string& t) {
+      shown.push_back(t);
+    });
     scene.Frames(20);  // past every box's first record
   }
-  ~Boxes() override { Helper::NotificationShown.Remove(listener); }
+  ~Boxes() override { Helper::NotificationShown(scene.world).Remove(listener); }
 
   ShoppingButtonsLinker& buttons() { return *scene.s.buttons; }
   BooleanManager& flags() { return *scene.s.player->BOOL; }
