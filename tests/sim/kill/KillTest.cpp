@@ -118,6 +118,8 @@ class Kill : public ::testing::Test {
       std::string c = cycle;
       for (size_t at; (at = c.find("{N}")) != std::string::npos;)
         c.replace(at, 3, std::to_string(n));
+      for (size_t at; (at = c.find("{Z}")) != std::string::npos;)
+        c.replace(at, 3, std::to_string(n % 5 - 2));
       script += c;
     }
     fs::path path = dir / "churn.sim";
@@ -137,6 +139,7 @@ class Kill : public ::testing::Test {
     const auto& store = state["store"];
     std::string container = store["GamePlayContainers"]["value"].get<std::string>();
     int cycle = store.contains("KillCycle") ? store["KillCycle"]["value"].get<int>() : 0;
+    cycles = std::max(cycles, cycle);
 
     std::set<std::string> lines, instances;
     std::map<std::string, int> kinds;
@@ -151,8 +154,9 @@ class Kill : public ::testing::Test {
       }
       ++kinds[std::string(fields->kind)];
     }
-    // Nothing the seed or a finished cycle saved is gone.
-    EXPECT_GE(lines.size(), std::size(kSeedLines))
+    // Nothing the seed or a finished cycle saved is gone: every cycle
+    // orders one more box.
+    EXPECT_GE(lines.size(), std::size(kSeedLines) + static_cast<size_t>(cycle))
         << "round " << round << " after cycle " << cycle << ":\n"
         << container;
     std::map<std::string, int> objects;
@@ -167,6 +171,7 @@ class Kill : public ::testing::Test {
   }
 
   fs::path dir, save;
+  int cycles = 0;  // the last finished cycle seen
 };
 
 }  // namespace
@@ -190,4 +195,5 @@ TEST_F(Kill, TheStoreComesBackWholeAfterAKillAtAnyMoment) {
                                                << ReadFile(dir / "churn.out");
     Check(round);
   }
+  std::printf("kill test: %d kills, %d cycles finished\n", rounds, cycles);
 }
