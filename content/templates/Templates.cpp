@@ -232,7 +232,7 @@ void BuildSmallBox(Kit& kit) {
   kit.Decor("Right", model, {size.x * 0.5f - 0.01f, 0, 0}, {0.02f, size.y, size.z}, kCardboardDark);
   kit.Decor("Label", model, {0.12f, 0.02f, -size.z * 0.5f - 0.002f}, {0.22f, 0.14f, 0.004f},
             Rgb(0xFFFFFF));
-  // One lid hinged at the back edge; "Open" swings it up, "Close" shuts it.
+  // One lid hinged at the back edge; "Open" swings it over, "Close" shuts it.
   GameObject* hinge = kit.Node("LidHinge", model, {0, size.y * 0.5f, size.z * 0.5f});
   kit.Decor("Lid", hinge, {0, 0.006f, -size.z * 0.5f}, {size.x, 0.012f, size.z}, kCardboard);
   kit.Decor("Tape", hinge, {0, 0.014f, -size.z * 0.5f}, {0.08f, 0.004f, size.z}, kTape);
@@ -243,7 +243,8 @@ void BuildSmallBox(Kit& kit) {
   open.property = engine::AnimationProperty::LocalRotation;
   open.target = &hinge->transform();
   open.from = {0, 0, 0};
-  open.to = {110, 0, 0};
+  // Over the far side, so an open box in the hands leaves the view clear.
+  open.to = {200, 0, 0};
   engine::AnimationClip close = open;
   close.name = "Close";
   close.from = open.to;
