@@ -4,12 +4,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/Kit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
@@ -103,6 +105,17 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
   if (!player._ShoppingController && hub) player._ShoppingController = hub;
   if (!player.HolderBox) player.HolderBox = Descendant(body.transform(), names::kHolderBox);
   if (!player.Eraser) player.Eraser = Descendant(body.transform(), names::kEraser);
+  // The restocking notices sit hidden in the HUD until shown.
+  for (auto [field, name] : {std::pair{&player.EmptyBoxUi, names::kEmptyBoxUi},
+                             std::pair{&player.ShelfFullUi, names::kShelfFullUi}}) {
+    if (*field) continue;
+    std::vector<engine::GameObject*> found = world.FindAll(name, true);
+    if (found.empty()) {
+      engine::LogError(std::string("The HUD has no ") + name);
+    } else {
+      *field = found.front();
+    }
+  }
 
   if (!body.GetComponent<PlayerFootsteps>()) {
     auto* steps = body.AddComponent<PlayerFootsteps>();

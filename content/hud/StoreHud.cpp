@@ -231,8 +231,8 @@ class HudBuilder {
     ui_.Caption(note, "", style::kBody);
     Hidden(note);
 
-    Notice("EmptyBoxUi", {0, 200}, "THE BOX IS EMPTY", style::kStop);
-    Notice("ShelfFullUi", {0, 200}, "THE SHELF IS FULL", style::kStop);
+    Notice(names::kEmptyBoxUi, {0, 200}, "THE BOX IS EMPTY", style::kStop);
+    Notice(names::kShelfFullUi, {0, 200}, "THE SHELF IS FULL", style::kStop);
     Notice("WrongValueObject", {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
 
     GameObject* prices =

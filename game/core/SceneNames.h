@@ -63,6 +63,9 @@ inline constexpr const char* kStoreLevel = "StoreLevel";
 inline constexpr const char* kLevelValueFill = "LevelValueFill";
 inline constexpr const char* kNotificationPref = "NotificationPref";
 inline constexpr const char* kAimOutline = "AimOutline";
+// The restocking notices: nothing left in the box, no room on the row.
+inline constexpr const char* kEmptyBoxUi = "EmptyBoxUi";
+inline constexpr const char* kShelfFullUi = "ShelfFullUi";
 
 // ---- the HUD: panels ----
 inline constexpr const char* kPanelLoginName = "PanelLoginName";

@@ -10,7 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/core/RecordLine.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShoppingController.h"
 #include "game/player/PlayerCharacter.h"
@@ -26,14 +25,6 @@ constexpr float kArcHeight = 0.12f;
 
 void Show(const engine::Ref<engine::GameObject>& notice) {
   if (notice) notice->SetActive(true);
-}
-
-// The box's record line as its record upkeep writes it.
-std::string BoxLine(const ShopBox& box) {
-  const engine::Transform& t = box.transform();
-  return ShoppingScripts::Helper::BuildRecordLine(box.gameObject().name(), box.ItemName,
-                                                  box.IconItem.name, box.IsUsed, box.CountItems,
-                                                  t.position(), t.eulerAngles(), box.IDInstance);
 }
 
 }  // namespace
@@ -59,6 +50,12 @@ void PlayerCharacter::PutObject(Racks* shelf) {
   // rack's records nor the box's after a restart.
   if (shelf->UnitID().empty()) {
     engine::LogWarning("This shelf has not been placed yet; the unit stays in the box");
+    return;
+  }
+  // Nor may a unit leave a box whose record does not exist yet: the box
+  // would come back full beside the unit on the rack.
+  if (!box->IsAdded) {
+    engine::LogWarning("This box has not been recorded yet; the unit stays in it");
     return;
   }
 
@@ -98,7 +95,7 @@ void PlayerCharacter::PutObject(Racks* shelf) {
         if (at && at->gameObject().GetComponentInParent<Racks>() == row.get()) {
           row->UpdateShelfData();
           if (self->_ShoppingController) {
-            self->_ShoppingController->UpdateDataObject(BoxLine(*source), 1, source.get());
+            self->_ShoppingController->UpdateDataObject(source->IDInformation, 1, source.get());
           }
         }
         auto& items = source->Items;

@@ -239,6 +239,7 @@ TEST_F(Interaction, TheFillButtonDiesWithThePutDown) {
 }
 
 TEST_F(Interaction, CarryingToARowHighlightsItAndFillsIt) {
+  scene.Seconds(0.3f);  // the box records itself: only a recorded box gives units
   Carry(scene.smallBox);
   AimAt(Aim::Row);
   EXPECT_TRUE(scene.row->ToggleShelf->activeSelf());

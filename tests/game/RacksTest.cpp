@@ -344,7 +344,9 @@ class Restocking : public ::testing::Test {
       info->Priceitem = 1.5f;
       box->Items.emplace_back(&unit->transform());
     }
-    scene.hub->AddDataObject(BoxLine(*box));
+    box->IsAdded = true;
+    box->IDInformation = BoxLine(*box);
+    scene.hub->AddDataObject(box->IDInformation);
     player->BoxHolding = box;
     return box;
   }
@@ -434,17 +436,22 @@ TEST_F(Restocking, FullRowAndEmptyBoxShowTheirNotices) {
   EXPECT_EQ(Filled(*other), 1);
 }
 
-TEST_F(Restocking, UnplacedShelfRefusesTheUnit) {
-  Racks* row = MakeRow("", 4);
-  ShopBox* box = CarryBox(8);
-  player->PutObject(row);
-  Run(0.3f);
-  // The unit stays in the box, and so does its count: a restart finds it.
-  EXPECT_FALSE(player->isPlacingItem);
-  EXPECT_EQ(Filled(*row), 0);
-  EXPECT_EQ(box->Items.size(), 8u);
-  EXPECT_EQ(box->CountItems, 8);
-  EXPECT_NE(Container().find("/Apples/icon_apples/0/8/"), std::string::npos);
+TEST_F(Restocking, UnitStaysInTheBoxWhenEitherSideCannotRecordIt) {
+  for (bool shelfPlaced : {false, true}) {
+    SCOPED_TRACE(shelfPlaced ? "a box not recorded yet" : "a shelf not placed yet");
+    SetUp();
+    Racks* row = MakeRow(shelfPlaced ? kUnitA : "", 4);
+    ShopBox* box = CarryBox(8);
+    if (shelfPlaced) box->IsAdded = false;
+    player->PutObject(row);
+    Run(0.3f);
+    // The unit stays in the box, and so does its count: a restart finds it.
+    EXPECT_FALSE(player->isPlacingItem);
+    EXPECT_EQ(Filled(*row), 0);
+    EXPECT_EQ(box->Items.size(), 8u);
+    EXPECT_EQ(box->CountItems, 8);
+    EXPECT_NE(Container().find("/Apples/icon_apples/0/8/"), std::string::npos);
+  }
 }
 
 TEST_F(Restocking, LabelPriceGoesOnEveryUnitOfTheRow) {
