@@ -1,6 +1,8 @@
 #include "content/Data.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +21,7 @@ ModelPart ReadPart(Reader& r, const json& part) {
   p.shape = r.Shape(part, "shape");
   p.size = r.Size(part, "size");
   p.at = r.Vec3Or(part, "at", glm::vec3(0));
-  p.rotate = r.Vec3Or(part, "rotate", glm::vec3(0));
+  p.rotate = r.AnglesOr(part, "rotate", glm::vec3(0));
   p.color = r.Color(part, "color");
   return p;
 }
@@ -205,21 +207,21 @@ glm::vec4 StoreLayout::Color(std::string_view name) const {
 }
 
 Loaded<Catalog> ParseCatalog(std::string_view text, std::string_view fileName) {
-  return Guard<Catalog>([&] {
+  return Guard<Catalog>(fileName, [&] {
     Reader r{std::string(fileName)};
     return ReadCatalog(r, ParseJson(text, std::string(fileName)));
   });
 }
 
 Loaded<Customers> ParseCustomers(std::string_view text, std::string_view fileName) {
-  return Guard<Customers>([&] {
+  return Guard<Customers>(fileName, [&] {
     Reader r{std::string(fileName)};
     return ReadCustomers(r, ParseJson(text, std::string(fileName)));
   });
 }
 
 Loaded<StoreLayout> ParseStoreLayout(std::string_view text, std::string_view fileName) {
-  return Guard<StoreLayout>([&] {
+  return Guard<StoreLayout>(fileName, [&] {
     Reader r{std::string(fileName)};
     return ReadStore(r, ParseJson(text, std::string(fileName)));
   });
@@ -227,9 +229,15 @@ Loaded<StoreLayout> ParseStoreLayout(std::string_view text, std::string_view fil
 
 Loaded<std::string> ReadTextFile(const std::filesystem::path& path) {
   Loaded<std::string> out;
+  // A folder opens and reads as nothing, which would then pass for bad JSON.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    out.error = path.string() + ": is a folder, not a file";
+    return out;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    out.error = path.string() + ": cannot be read";
+    out.error = path.string() + ": cannot be read: " + std::strerror(errno);
     return out;
   }
   std::ostringstream text;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +41,35 @@ inline std::string Lower(std::string_view text) {
 }
 
 using engine::Quoted;
+
+// A store is a few dozen units across. Coordinates and sizes far past that
+// are a slip of the designer's (a missing decimal point) and would make the
+// walkable mesh of the whole span.
+inline constexpr float kMaxCoordinate = 1000;
+
+// The first character a name must not hold, as its code point: controls
+// (C0, DEL, C1), bidirectional overrides, embeddings, isolates and marks, and
+// zero-width characters. They break log lines and records, or make two names
+// look alike. The text is valid UTF-8 (the JSON reader checks it).
+inline std::optional<uint32_t> HiddenCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += static_cast<size_t>(length);
+    const bool hidden = code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
+                        (code >= 0x200B && code <= 0x200F) ||  // zero-width, LRM, RLM
+                        (code >= 0x202A && code <= 0x202E) ||  // embeddings and overrides
+                        (code >= 0x2060 && code <= 0x2064) ||  // word joiner, invisible operators
+                        (code >= 0x2066 && code <= 0x2069) ||  // isolates
+                        code == 0x061C || code == 0xFEFF;      // Arabic letter mark, BOM
+    if (hidden) return code;
+  }
+  return std::nullopt;
+}
 
 // Walks a document and says where it is when something is wrong:
 // `file: categories[2] "Drinks" > items[1] "Cola": field "price": ...`.
@@ -101,7 +133,12 @@ class Reader {
     if (s.empty()) Fail(field, "must not be empty");
     if (s.find('/') != std::string::npos) Fail(field, Quoted(s) + " must not contain \"/\"");
     if (s.find_first_of("\r\n") != std::string::npos) {
-      Fail(field, "must not contain a line break");
+      Fail(field, Quoted(s) + " must not contain a line break");
+    }
+    if (std::optional<uint32_t> hidden = HiddenCharacter(s)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", *hidden);
+      Fail(field, Quoted(s) + " must not contain the control or invisible character " + code);
     }
     if (s.front() == ' ' || s.back() == ' ') {
       Fail(field, Quoted(s) + " must not start or end with a space");
@@ -124,6 +161,20 @@ class Reader {
   }
   float Number(const json& object, std::string_view field, float fallback) const {
     return Has(object, field) ? Number(object, field) : fallback;
+  }
+  // A number that stands for a place or a length in the store.
+  float Coordinate(const json& v, std::string_view field) const {
+    const float f = Float(v, field);
+    if (std::fabs(f) > kMaxCoordinate) {
+      Fail(field, Format(f) + " is out of range " + Format(-kMaxCoordinate) + " to " +
+                      Format(kMaxCoordinate) + " (a store is not that large)");
+    }
+    return f;
+  }
+  float CoordinateOf(const json& object, std::string_view field) const {
+    const json& v = Member(object, field);
+    if (!v.is_number()) Fail(field, "must be a number");
+    return Coordinate(v, field);
   }
   float Range(const json& object, std::string_view field, float lo, float hi) const {
     float v = Number(object, field);
@@ -198,18 +249,30 @@ class Reader {
     }
   }
 
+  // Places and sizes: each number within the store's bounds.
   glm::vec2 Vec2(const json& v, std::string_view field) const {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
       Fail(field, "must be a list of 2 numbers");
     }
-    return {Float(v[0], field), Float(v[1], field)};
+    return {Coordinate(v[0], field), Coordinate(v[1], field)};
   }
   glm::vec3 Vec3(const json& v, std::string_view field) const {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number()) {
       Fail(field, "must be a list of 3 numbers");
     }
+    return {Coordinate(v[0], field), Coordinate(v[1], field), Coordinate(v[2], field)};
+  }
+  // Euler angles in degrees: any finite numbers.
+  glm::vec3 Angles(const json& v, std::string_view field) const {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number()) {
+      Fail(field, "must be a list of 3 numbers");
+    }
     return {Float(v[0], field), Float(v[1], field), Float(v[2], field)};
+  }
+  glm::vec3 AnglesOr(const json& object, std::string_view field, glm::vec3 fallback) const {
+    return Has(object, field) ? Angles(object.at(field), field) : fallback;
   }
   glm::vec2 Vec2Of(const json& object, std::string_view field) const {
     return Vec2(Member(object, field), field);
@@ -289,20 +352,21 @@ class Reader {
 inline json ParseJson(std::string_view text, const std::string& fileName) {
   try {
     return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers past a double ("1e400") alike.
     throw DataError{fileName + ": not valid JSON: " + e.what()};
   }
 }
 
 template <class T, class Fn>
-Loaded<T> Guard(Fn&& fn) {
+Loaded<T> Guard(std::string_view fileName, Fn&& fn) {
   Loaded<T> out;
   try {
     out.value = fn();
   } catch (const DataError& e) {
     out.error = e.message;
   } catch (const json::exception& e) {
-    out.error = e.what();
+    out.error = std::string(fileName) + ": " + e.what();
   }
   return out;
 }

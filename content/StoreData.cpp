@@ -18,7 +18,8 @@ Rect ReadRect(Reader& r, const json& object, std::string_view field) {
       !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
     r.Fail(field, "must be a list of 4 numbers [xMin, zMin, xMax, zMax]");
   }
-  Rect rect{r.Float(v[0], field), r.Float(v[1], field), r.Float(v[2], field), r.Float(v[3], field)};
+  Rect rect{r.Coordinate(v[0], field), r.Coordinate(v[1], field), r.Coordinate(v[2], field),
+            r.Coordinate(v[3], field)};
   if (rect.xMax <= rect.xMin || rect.zMax <= rect.zMin) {
     r.Fail(field, "must have xMax above xMin and zMax above zMin");
   }
@@ -39,7 +40,7 @@ Pose ReadPose(Reader& r, const json& parent, std::string_view field) {
   Pose p;
   r.Section(parent, field, [&](const json& v) {
     p.at = r.Vec3Of(v, "at");
-    if (r.Has(v, "rotation")) p.rotation = r.Vec3Of(v, "rotation");
+    if (r.Has(v, "rotation")) p.rotation = r.Angles(v.at("rotation"), "rotation");
     if (r.Has(v, "yaw")) p.rotation = {0, r.Number(v, "yaw"), 0};
   });
   return p;
@@ -124,7 +125,7 @@ Opening ReadOpening(Reader& r, const json& o, Reader::Entry& entry, UniqueNames&
     r.Fail("to", "openings must lie on the wall, in order, without overlapping");
   }
   last = op.to;
-  op.bottom = op.kind == "window" ? r.Number(o, "bottom") : 0;
+  op.bottom = op.kind == "window" ? r.CoordinateOf(o, "bottom") : 0;
   op.top = r.Number(o, "top");
   if (op.top <= op.bottom || op.top > wallHeight) {
     r.Fail("top", "must lie above the bottom and below the top of the wall");
@@ -212,7 +213,7 @@ void ReadDoors(Reader& r, const json& doc, StoreLayout& s, const std::set<std::s
 void ReadLights(Reader& r, const json& doc, StoreLayout& s) {
   r.Section(doc, "lights", [&](const json& l) {
     r.Section(l, "sun", [&](const json& sun) {
-      s.sunRotation = r.Vec3Of(sun, "rotation");
+      s.sunRotation = r.Angles(r.Member(sun, "rotation"), "rotation");
       s.sunColor = r.Color(sun, "color");
       s.sunIntensity = r.Range(sun, "intensity", 0, 4);
     });
@@ -313,7 +314,7 @@ void ReadStreet(Reader& r, const json& doc, StoreLayout& s, UniqueNames& names) 
       if (r.Has(road, "lines")) {
         for (const json& z : r.Array(road, "lines", false)) {
           if (!z.is_number()) r.Fail("lines", "must be a list of numbers");
-          k.roadLines.push_back(r.Float(z, "lines"));
+          k.roadLines.push_back(r.Coordinate(z, "lines"));
         }
       }
     });

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -117,6 +118,8 @@ int LogCapture::Count(LogLevel level) const {
   return n;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Escaped (a line break as \n, a control or invisible character as its
+// code), so that a name never breaks the line it is shown in.
+std::string Quoted(std::string_view name) { return fmt::format("{:?}", name); }
 
 }  // namespace engine

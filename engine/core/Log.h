@@ -18,7 +18,8 @@ void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
-// A name in double quotes, as messages show the names of objects, fields and files.
+// A name in double quotes, as messages show the names of objects, fields and
+// files; escaped, so it stays on its line.
 std::string Quoted(std::string_view name);
 
 // Mirrors every line into FILE as well (appending). Empty closes it.

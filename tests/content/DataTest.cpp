@@ -2,7 +2,9 @@
 // the file, the entry and the field.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -189,6 +191,16 @@ TEST(Data, BadCatalogIsRefusedNamingFileEntryAndField) {
       {"no categories",
        [](json& d) { d["categories"] = json::array(); },
        {"\"categories\"", "empty"}},
+      {"model part far out",
+       [](json& d) {
+         Cola(d)["model"][0]["at"] = {0, 1e30, 0};
+       },
+       {"\"Cola\"", "\"at\"", "1e+30", "-1000 to 1000"}},
+      {"huge furniture",
+       [](json& d) {
+         Shelf(d)["unit"]["size"] = {1.4, 1.35, 5000};
+       },
+       {"\"Wall Shelf\"", "\"size\"", "5000", "-1000 to 1000"}},
   };
   for (const BadCase& c : cases) {
     json doc = SmallCatalog();
@@ -203,10 +215,72 @@ TEST(Data, BadCatalogIsRefusedNamingFileEntryAndField) {
 }
 
 TEST(Data, BrokenJsonNamesTheFile) {
-  auto loaded = ParseCatalog("{\"categories\": [", "my/catalog.json");
-  ASSERT_FALSE(loaded);
-  EXPECT_NE(loaded.error.find("my/catalog.json: not valid JSON"), std::string::npos)
-      << loaded.error;
+  struct Case {
+    const char* text;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"{\"categories\": [", {"my/catalog.json: not valid JSON"}},
+      // The JSON library throws another kind of error for a number past a double.
+      {"{\"categories\": [{\"price\": 1e400}]}", {"my/catalog.json: not valid JSON", "1e400"}},
+      {"", {"my/catalog.json: not valid JSON"}},
+  };
+  // The error of each loader, empty when it loaded.
+  const std::function<std::string(std::string_view)> loaders[] = {
+      [](std::string_view t) { return ParseCatalog(t, "my/catalog.json").error; },
+      [](std::string_view t) { return ParseCustomers(t, "my/catalog.json").error; },
+      [](std::string_view t) { return ParseStoreLayout(t, "my/catalog.json").error; },
+  };
+  for (const Case& c : cases) {
+    for (const auto& load : loaders) {
+      const std::string error = load(c.text);
+      ASSERT_FALSE(error.empty()) << c.text;
+      for (const std::string& piece : c.says) {
+        EXPECT_NE(error.find(piece), std::string::npos)
+            << c.text << ": \"" << piece << "\" not in: " << error;
+      }
+    }
+  }
+}
+
+TEST(Data, NamesWithControlOrInvisibleCharactersAreRefusedAndShownEscaped) {
+  struct Case {
+    std::string name;
+    std::string shown;  // how the message writes the name
+  };
+  const Case cases[] = {
+      {std::string("Cola\0Light", 10), "\"Cola\\x00Light\""},
+      {"Cola\nLight", "\"Cola\\nLight\""},
+      {"Cola\rLight", "\"Cola\\rLight\""},
+      {"Cola\tLight", "\"Cola\\tLight\""},
+      {"Cola\x7fLight", "\"Cola\\x7fLight\""},
+      {"Cola\u0085Light", "\"Cola\\x85Light\""},    // next line (C1)
+      {"Cola\u202eLight", "\"Cola\\u202eLight\""},  // right-to-left override
+      {"Cola\u2066Light", "\"Cola\\u2066Light\""},  // left-to-right isolate
+      {"Cola\u200fLight", "\"Cola\\u200fLight\""},  // right-to-left mark
+      {"Cola\u200bLight", "\"Cola\\u200bLight\""},  // zero-width space
+      {"Cola\u2060Light", "\"Cola\\u2060Light\""},  // word joiner
+      {"Cola\ufeffLight", "\"Cola\\ufeffLight\""},  // zero-width no-break space
+  };
+  for (const Case& c : cases) {
+    json doc = SmallCatalog();
+    Cola(doc)["name"] = c.name;
+    auto loaded = ParseCatalog(doc.dump(), "catalog.json");
+    ASSERT_FALSE(loaded) << c.shown;
+    for (const std::string& piece : {std::string("catalog.json"), std::string("\"Drinks\""),
+                                     "items[0] " + c.shown, std::string("field \"name\"")}) {
+      EXPECT_NE(loaded.error.find(piece), std::string::npos)
+          << "\"" << piece << "\" not in: " << loaded.error;
+    }
+    // The message stays one plain line.
+    EXPECT_EQ(loaded.error.find(c.name), std::string::npos) << loaded.error;
+    for (char ch : loaded.error)
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << loaded.error;
+  }
+  // Letters of any script and marks of a name's own are names.
+  json doc = SmallCatalog();
+  Cola(doc)["name"] = "Caf\u00e9 \u65e5\u672c \u0627\u0644\u0639\u0631\u0628\u064a\u0629";
+  EXPECT_TRUE(ParseCatalog(doc.dump(), "catalog.json"));
 }
 
 TEST(Data, BadCustomerLookIsRefused) {
@@ -290,6 +364,36 @@ TEST(Data, BadStoreLayoutIsRefused) {
       {"eraser without a place",
        [](json& d) { d["player"]["eraser"].erase("at"); },
        {"player > eraser", "\"at\"", "missing"}},
+      // A store is a few dozen units across; far coordinates once blew up the walkable mesh.
+      {"far desk",
+       [](json& d) {
+         d["desk"]["at"] = {-1e6, 0, 0};
+       },
+       {"store.json", "desk", "\"at\"", "-1e+06", "-1000 to 1000"}},
+      {"desk past a float's reach",
+       [](json& d) {
+         d["desk"]["at"] = {1e30, 0, 0};
+       },
+       {"desk", "\"at\"", "1e+30"}},
+      {"huge desk",
+       [](json& d) {
+         d["desk"]["size"] = {1e5, 0.78, 0.8};
+       },
+       {"desk", "\"size\"", "100000", "-1000 to 1000"}},
+      {"far floor",
+       [](json& d) { d["building"]["floors"][0]["rect"][0] = -3e7; },
+       {"floors[0]", "\"rect\"", "-3e+07"}},
+      {"far road line",
+       [](json& d) { d["street"]["road"]["lines"][0] = 5e4; },
+       {"road", "\"lines\"", "50000"}},
+      {"far tree",
+       [](json& d) {
+         d["street"]["trees"][0] = {-1e8, 3};
+       },
+       {"street", "\"trees\"", "-1e+08"}},
+      {"window sill deep underground",
+       [](json& d) { d["building"]["walls"][0]["openings"][0]["bottom"] = -1e6; },
+       {"openings[0]", "\"bottom\"", "-1e+06"}},
   };
   for (const BadCase& c : cases) {
     json doc = json::parse(aisle::content::BuiltinStoreJson());
@@ -307,6 +411,19 @@ TEST(Data, MissingFileIsReported) {
   auto text = aisle::content::ReadTextFile("/nonexistent/catalog.json");
   ASSERT_FALSE(text);
   EXPECT_NE(text.error.find("/nonexistent/catalog.json"), std::string::npos);
+}
+
+TEST(Data, AFolderInPlaceOfAFileIsReportedAsAFolder) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("aisle-data-" + std::to_string(::getpid())) /
+                                       "catalog.json";
+  std::filesystem::create_directories(folder);
+  auto text = aisle::content::ReadTextFile(folder);
+  std::filesystem::remove_all(folder.parent_path());
+  ASSERT_FALSE(text);
+  EXPECT_NE(text.error.find(folder.string()), std::string::npos) << text.error;
+  EXPECT_NE(text.error.find("folder"), std::string::npos) << text.error;
+  EXPECT_EQ(text.error.find("JSON"), std::string::npos) << text.error;
 }
 
 }  // namespace
