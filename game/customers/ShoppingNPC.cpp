@@ -63,12 +63,11 @@ bool ShoppingNPC::Spawn() {
   }
   engine::GameObject* look = GetUniqueNPC();
 
-  NPC* customer = nullptr;
   {
     // Its fields are set before its own callbacks run.
     engine::World::BuildScope scope(world());
     engine::GameObject* copy = world().Instantiate(*look, start->position(), start->rotation());
-    customer = copy->AddComponent<NPC>();
+    NPC* customer = copy->AddComponent<NPC>();
     customer->Target = target;
     customer->StartPosition = start;
     customer->EndPosition = exit;
@@ -76,8 +75,6 @@ bool ShoppingNPC::Spawn() {
     customer->PayingZone = PayingZone;
     customer->ManagerNPC = this;
   }
-  std::erase_if(customers_, [](const engine::Ref<NPC>& c) { return !c; });
-  customers_.emplace_back(customer);
   AddToRecentlySpawned(look);
   warned_ = false;
   return true;

@@ -37,15 +37,11 @@ class ShoppingNPC : public engine::Behaviour<ShoppingNPC> {
   engine::GameObject* GetUniqueNPC();
   void AddToRecentlySpawned(engine::GameObject* npcTemplate);
 
-  // The customers made by this spawner that are still alive, oldest first.
-  const std::vector<engine::Ref<NPC>>& customers() const { return customers_; }
-
  private:
   // Makes one customer; false (with a warning, once) when the scene lacks
   // what a customer needs.
   bool Spawn();
   bool Refuse(const char* why);
 
-  std::vector<engine::Ref<NPC>> customers_;
   bool warned_ = false;
 };

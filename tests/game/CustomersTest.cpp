@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Outline.h"
 #include "game/customers/AiGender.h"
 #include "game/customers/CardID.h"
@@ -491,6 +492,32 @@ TEST_F(Customers, CardAndCashAreMarked) {
   ASSERT_TRUE(customer->Bankcard && customer->CashHandy && customer->ShoppingBasket);
   EXPECT_NE(customer->Bankcard->gameObject().GetComponent<CardID>(), nullptr);
   EXPECT_NE(customer->CashHandy->gameObject().GetComponent<CardID>(), nullptr);
+}
+
+TEST_F(Customers, TheEntranceGreetsThemByGenderAndHandsThemABasket) {
+  auto& audio = engine::AudioSystem::Of(*world);
+  engine::GameObject* voiceObject = world->CreateObject("RandomAudioPlayer");
+  auto* source = voiceObject->AddComponent<engine::AudioSource>();
+  auto* voices = voiceObject->AddComponent<RandomAudioPlayer>();
+  voices->maleVoiceClips = {audio.AddClip("hello_m", 1)};
+  voices->femaleVoiceClips = {audio.AddClip("hello_f", 1)};
+  {
+    engine::World::BuildScope scope(*world);
+    engine::GameObject* entrance = world->CreateObject("Basket Pick");
+    entrance->transform().SetPosition({0, 1, -3});
+    auto* volume = entrance->AddComponent<engine::BoxCollider>();
+    volume->size = {4, 2, 1};
+    volume->isTrigger = true;
+  }
+  Open();
+  Look("Customer_F", {.gender = Genders::Female});
+  Unit("WallShelf", {0, 0, 4}, {0, 2, 0});
+  Frames(1);
+  NPC* customer = Shopper({0, 0, -6}, "Customer_F");
+  ASSERT_FALSE(customer->ShoppingBasket->gameObject().activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return customer->ShoppingBasket->gameObject().activeSelf(); }, 20));
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(source->clip->name, "hello_f");
 }
 
 // ---- the checkout hint ----
