@@ -4,8 +4,11 @@
 
 #include "AimScene.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "game/core/ShopStrings.h"
+#include "game/customers/CardID.h"
+#include "game/customers/ItemInfo.h"
 #include "game/player/Door.h"
 
 namespace {
@@ -275,4 +278,42 @@ TEST_F(Interaction, ADoorTogglesAndTheComputerOpens) {
   AimAt(Aim::Door);
   scene.Press(buttons().BtnInteract);
   EXPECT_FALSE(door->opened);
+}
+
+TEST_F(Interaction, AtTheCheckoutTheGoodsAreScannedThenThePaymentTaken) {
+  auto thing = [&](const char* name, const glm::vec3& at) {
+    engine::World::BuildScope scope(scene.world);
+    engine::GameObject* object = scene.world.CreateObject(name);
+    object->transform().SetPosition(at);
+    object->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.3f);
+    return object;
+  };
+  const glm::vec3 goodAt{1.5f, 1, -1.5f}, cardAt{-1.5f, 1, -1.5f};
+  thing("Good", goodAt)->AddComponent<ItemInfo>();
+  thing("Card", cardAt)->AddComponent<CardID>();
+  scene.Frames(1);
+
+  // Locked at the counter before any goods are laid out: the usual offers.
+  flags().IsLocked = true;
+  AimAt(Aim::SmallBox);
+  EXPECT_TRUE(scene.Shown(buttons().PickUp));
+
+  flags().IsBusyWithItems = true;
+  scene.Aim(cardAt);
+  scene.Frames(2);
+  EXPECT_FALSE(scene.Shown(buttons().BtnInteract));  // no payment before the scan
+  scene.Aim(goodAt);
+  scene.Frames(2);
+  ASSERT_TRUE(scene.Shown(buttons().BtnInteract));
+  ASSERT_TRUE(scene.Press(buttons().BtnInteract));
+  EXPECT_FALSE(scene.Shown(buttons().BtnInteract));
+
+  flags().IsCheckingMethode = true;
+  scene.Aim(goodAt);
+  scene.Frames(2);
+  EXPECT_FALSE(scene.Shown(buttons().BtnInteract));
+  scene.Aim(cardAt);
+  scene.Frames(2);
+  EXPECT_TRUE(scene.Shown(buttons().BtnInteract));
+  EXPECT_TRUE(buttons().BtnInteract->interactable);
 }
