@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -116,8 +117,26 @@ bool Racks::Recount() {
 
 void Racks::UpdateShelfData() {
   if (!Recount()) return;
+  ShowCommonPrice();
   if (Controller) Controller->TotalItems += 1;
   SaveShelfData();
+}
+
+void Racks::ShowCommonPrice() {
+  if (Prices.empty() || !Prices[0] || !Prices[0]->text.empty()) return;
+  std::optional<float> common;
+  for (const auto& slot : SlotsMenu) {
+    engine::Transform* item = ItemOf(slot.get());
+    const ItemInfo* info = item ? item->gameObject().GetComponent<ItemInfo>() : nullptr;
+    if (!info) continue;
+    if (common && *common != info->Priceitem) return;  // mixed prices: no one label fits
+    common = info->Priceitem;
+  }
+  if (!common) return;
+  std::string text = PriceText(*common);
+  for (const auto& label : Prices) {
+    if (label) label->text = text;
+  }
 }
 
 void Racks::UpdateShelfDatabyBOT() {

@@ -73,4 +73,7 @@ class Racks : public engine::Behaviour<Racks> {
   ShelfReference* Unit() const;
   // Steps shared by the player's and the customers' update.
   bool Recount();
+  // An empty label shows the price every unit of the row shares, as it will
+  // after a relaunch; with mixed prices it stays empty.
+  void ShowCommonPrice();
 };

@@ -206,6 +206,22 @@ TEST_F(Rows, CorruptLabelLeavesEachUnitItsPrice) {
   EXPECT_EQ(Record(kUnitA, 0), "Slot0/Apples/3/active");
 }
 
+TEST_F(Rows, EmptyLabelShowsThePriceTheRowShares) {
+  Racks* same = MakeRow(kUnitA);
+  Put(*same, 0, "Apples", 2.5f);
+  Put(*same, 1, "Apples", 2.5f);
+  same->UpdateShelfData();
+  EXPECT_EQ(same->Prices[0]->text, "2.5");
+  EXPECT_EQ(same->Prices[1]->text, "2.5");
+
+  Racks* mixed = MakeRow(kUnitB);
+  Put(*mixed, 0, "Apples", 2.5f);
+  Put(*mixed, 1, "Milk", 1);
+  mixed->UpdateShelfData();
+  EXPECT_EQ(mixed->Prices[0]->text, "");
+  EXPECT_EQ(Item(*mixed, 1)->Priceitem, 1.0f);
+}
+
 TEST_F(Rows, UnitWithoutIdentifierWritesAndReadsNothing) {
   SetRecord("", 0, "Slot0/Apples/2/active");  // what an older game left behind
   Racks* row = MakeRow("");
