@@ -368,19 +368,29 @@ TEST_F(Computer, CategoryNamesSurviveCategoriesComingAndGoing) {
   ComputerButtons* bakery = Category("CategoryBakeryDairy");
   ShowCategory("CategoryBakeryDairy");
   EXPECT_TRUE(bakery->IsBuilt);
-  // One category goes, another comes, while the computer is open.
+  // One category goes, another comes (without a list of its own), while
+  // the computer is open.
   computer_->COMP.erase(computer_->COMP.begin());
-  computer_->COMP.push_back(computer_->COMP.front());
+  GameObject* extraHolder = world_->CreateObject("ExtraHolder", fresh->transform().parent());
+  GameObject* extraButton = world_->CreateObject("CategoryExtra", &extraHolder->transform());
+  extraButton->AddComponent<engine::Button>();
+  auto* extra = extraButton->AddComponent<ComputerButtons>();
+  extra->ControllerCOMP = computer_;
+  computer_->COMP.push_back(extra);
   Close();
   EXPECT_EQ(fresh->name(), "Fruit+Veg+") << "a category no longer listed is left alone";
   EXPECT_EQ(bakery->Holder()->name(), "CategoryBakeryDairyHolder");
   EXPECT_FALSE(bakery->IsBuilt);
+  EXPECT_EQ(extraHolder->name(), "ExtraHolder");
   Open();
   Close();
   Open();
   ShowCategory("CategoryBakeryDairy");
   EXPECT_EQ(bakery->Holder()->name(), "CategoryBakeryDairyHolder+");
   EXPECT_EQ(world_->FindAll("Milk").size(), 1u) << "rows are built once";
+  Close();
+  EXPECT_EQ(bakery->Holder()->name(), "CategoryBakeryDairyHolder");
+  EXPECT_EQ(extra->OriginalName, "ExtraHolder");
 }
 
 TEST_F(Computer, LevelLocksFollowTheLevel) {
