@@ -22,6 +22,7 @@
 #include "game/core/ShoppingController.h"
 #include "game/management/ComputerButtons.h"
 #include "game/management/ComputerController.h"
+#include "game/player/Dumpset.h"
 #include "game/player/Racks.h"
 #include "game/player/ShopBox.h"
 #include "game/player/ShoppingShelf.h"
@@ -91,6 +92,8 @@ struct Scene {
     auto* mods = manager->AddComponent<DeliveryBoxMods>();
     hub = manager->AddComponent<ShoppingController>();
     hub->SetEnabled(false);  // its start-up would restore a second time
+    // Boxes look for the trash bin when made; the store has one.
+    world.CreateObject("Dumpset")->AddComponent<Dumpset>();
 
     engine::GameObject* small = world.CreateTemplate("Interactive Box");
     auto* box = small->AddComponent<ShopBox>();
