@@ -1,0 +1,159 @@
+// A day of the real store, open and restocked, with a stand-in at the
+// counter that serves the first in the queue a few seconds after it
+// arrives: nobody stands two minutes without moving or being served, there
+// are never more than ten customers, and nothing warns. CI plays five game
+// minutes; AISLE_LONG_RUN_HOURS=10 plays a whole ten-hour day
+// (build/ci/tests/content_tests --gtest_filter='StoreDay.*').
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/ShoppingController.h"
+#include "game/customers/CashRegister.h"
+#include "game/customers/ItemInfo.h"
+#include "game/customers/NPC.h"
+#include "game/customers/ShoppingNPC.h"
+#include "game/player/BooleanManager.h"
+#include "game/player/Racks.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double Hours() {
+  const char* text = std::getenv("AISLE_LONG_RUN_HOURS");
+  const double hours = text ? std::strtod(text, nullptr) : 0.0;
+  return hours > 0 ? hours : 5.0 / 60;
+}
+
+class StoreDay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-day-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_TRUE(store_.Open(dir_).ok());
+    engine::Random::InitState(1);
+    // A returning player's store with a wall shelf, a fridge and a freezer.
+    store_.SetString("ShopLauncher", "done");
+    store_.SetString("GamePlayContainers",
+                     "WallShelf/Wall Shelf/icon_wall_shelf/1/0/(-4.50, 0.27, 4.00)/(0.00, 0.00, "
+                     "0.00)/1\n"
+                     "DrinksFridge/Drinks Fridge/icon_drinks_fridge/1/0/(-1.00, 0.27, 4.00)/"
+                     "(0.00, 0.00, 0.00)/2\n"
+                     "ChestFreezer/Chest Freezer/icon_chest_freezer/1/0/(-4.50, 0.27, 0.50)/"
+                     "(0.00, 0.00, 0.00)/3");
+    aisle::InstallGame(*world);
+    ASSERT_TRUE(world->scenes().LoadSceneNow(aisle::kStoreScene));
+    hub = world->FindObjectOfType<ShoppingController>(true);
+    ASSERT_NE(hub, nullptr);
+    // The opening cutscene plays; then the hub starts and restores the shelves.
+    for (int f = 0; f < 60 * 20 && !hub->gameObject().activeInHierarchy(); ++f) world->Step(kFrame);
+    world->Step(kFrame);
+    counter = world->FindObjectOfType<CashRegister>(true);
+    spawner = world->FindObjectOfType<ShoppingNPC>(true);
+    ASSERT_TRUE(counter && spawner);
+    ASSERT_FALSE(world->FindObjectsOfType<Racks>().empty());
+    world->FindObjectOfType<BooleanManager>(true)->IsClosed = false;
+  }
+  void TearDown() override {
+    world.reset();
+    store_.Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // The player's round: every empty slot gets a good again.
+  void Restock() {
+    engine::GameObject* goods = world->LoadTemplate("Apples");
+    ASSERT_NE(goods, nullptr);
+    for (Racks* rack : world->FindObjectsOfType<Racks>()) {
+      for (const auto& slot : rack->SlotsMenu) {
+        if (!slot || slot->childCount() > 0) continue;
+        engine::GameObject* item = world->Instantiate(*goods, slot.get());
+        auto* info = item->GetComponent<ItemInfo>();
+        if (!info) info = item->AddComponent<ItemInfo>();
+        info->ItemName = "Apples";
+        info->Priceitem = 1.2f;
+        rack->UpdateShelfData();
+      }
+    }
+  }
+  // What the counter's service does once it is through with a customer.
+  void Serve(double now) {
+    NPC* first = nullptr;
+    for (const auto& client : counter->Clients) {
+      if (client) {
+        first = client->gameObject().GetComponent<NPC>();
+        break;
+      }
+    }
+    if (!first || !first->IsArrivedCashier) {
+      servedAt_ = now;
+      return;
+    }
+    if (now - servedAt_ < 5) return;
+    first->FinishShopping = first->IsGoAway = true;
+    std::erase_if(counter->Clients, [&](const engine::Ref<engine::Transform>& c) {
+      return !c || c.get() == &first->transform();
+    });
+    --counter->TotalClients;
+    ++served;
+    servedAt_ = now;
+  }
+
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  ShoppingController* hub = nullptr;
+  CashRegister* counter = nullptr;
+  ShoppingNPC* spawner = nullptr;
+  int served = 0;
+
+ private:
+  std::string dir_;
+  engine::KeyValueStore store_;
+  double servedAt_ = 0;
+};
+
+TEST_F(StoreDay, NobodyStallsAndTheCountStaysInBounds) {
+  engine::LogCapture log;
+  Restock();
+  double restocked = 0;
+  const int frames = static_cast<int>(Hours() * 3600 * 60);
+  for (int f = 0; f < frames; ++f) {
+    world->Step(kFrame);
+    const double now = world->time().time;
+    const std::vector<NPC*> alive = world->FindObjectsOfType<NPC>();
+    ASSERT_EQ(spawner->TotalItems, static_cast<int>(alive.size())) << "at " << now << " s";
+    ASSERT_LE(alive.size(), 10u);
+    for (NPC* c : alive) {
+      ASSERT_LE(now - c->lastProgressTime(), 120.0)
+          << c->gameObject().name() << " stalled at " << now << " s at ("
+          << c->transform().position().x << ", " << c->transform().position().z << ")";
+    }
+    Serve(now);
+    if (now - restocked > 60) {
+      Restock();
+      restocked = now;
+    }
+  }
+  EXPECT_GT(served, static_cast<int>(Hours() * 60));
+  std::map<std::string, int> warnings;
+  for (const engine::LogLine& line : log.lines()) {
+    if (line.level != engine::LogLevel::Log) ++warnings[line.text];
+  }
+  for (const auto& [text, count] : warnings) ADD_FAILURE() << count << " x " << text;
+  RecordProperty("served", served);
+}
+
+}  // namespace
