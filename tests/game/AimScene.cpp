@@ -40,9 +40,12 @@ engine::GameObject* Object(engine::World& world, const std::string& name, const 
 
 // A shelf piece with its ghost model, as a big box holds it or the floor.
 ShelfReference* MakePiece(engine::World& world, const std::string& name, const glm::vec3& at) {
-  engine::GameObject* ghost = world.CreateTemplate(name + "Ghost");
-  Solid(ghost, {1.5f, 2, 0.5f})->isTrigger = true;
-  ghost->AddComponent<engine::MeshRenderer>();
+  engine::GameObject* ghost = world.LoadTemplate(name + "Ghost");
+  if (!ghost) {
+    ghost = world.CreateTemplate(name + "Ghost");
+    Solid(ghost, {1.5f, 2, 0.5f})->isTrigger = true;
+    ghost->AddComponent<engine::MeshRenderer>();
+  }
   engine::GameObject* root = Object(world, name, at, 11);
   // Rays pass through the root's trigger and meet a part.
   Solid(root, {1.6f, 2.1f, 0.6f})->isTrigger = true;

@@ -317,3 +317,13 @@ TEST_F(Interaction, AtTheCheckoutTheGoodsAreScannedThenThePaymentTaken) {
   EXPECT_TRUE(scene.Shown(buttons().BtnInteract));
   EXPECT_TRUE(buttons().BtnInteract->interactable);
 }
+
+TEST_F(Interaction, APointOnAnAxisOffersADropThatCannotBePressed) {
+  Carry(scene.smallBox);
+  scene.Aim({0, 0, -1.5f});  // straight ahead on the z axis: x is exactly 0
+  scene.Frames(2);
+  EXPECT_TRUE(scene.Shown(buttons().DropBtn));
+  EXPECT_FALSE(buttons().DropBtn->interactable);
+  AimAt(Aim::Floor);
+  EXPECT_TRUE(buttons().DropBtn->interactable);
+}
