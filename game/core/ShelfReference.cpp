@@ -162,11 +162,15 @@ void ShelfReference::FollowStoredLine() {
 }
 
 bool ShelfReference::IsBlockingName(std::string_view objectName) {
-  std::string lower(objectName);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // Case-blind search without a lower-case copy: it runs for every overlap
+  // in every frame of a move.
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
   for (std::string_view word : BlockingNames) {
-    if (lower.find(word) != std::string::npos) return true;
+    auto hit = std::search(objectName.begin(), objectName.end(), word.begin(), word.end(),
+                           [&](char a, char b) { return lower(a) == b; });
+    if (hit != objectName.end()) return true;
   }
   return false;
 }

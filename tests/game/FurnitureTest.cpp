@@ -238,3 +238,22 @@ TEST_F(Furniture, LegacyPiecesGetAnInstanceInPlaceAndKeepTheirOwnPoses) {
                             first->IDInstance);
   EXPECT_EQ(Lines()[2], b + "/" + second->IDInstance);
 }
+
+TEST(FurnitureNames, BlockingWordsAnywhereInAnyCase) {
+  const struct {
+    const char* name;
+    bool blocks;
+  } cases[] = {{"wall_left", true},
+               {"Store WALL north", true},
+               {"doorFront", true},
+               {"BoxDestroyer", true},
+               {"TriggerTrash", true},
+               {"sidewalk_ROAD", true},
+               {"floor_main", false},
+               {"window_left", false},
+               {"Trigger", false},
+               {"wal", false},
+               {"", false},
+               {"BoxDestroye", false}};
+  for (const auto& c : cases) EXPECT_EQ(ShelfReference::IsBlockingName(c.name), c.blocks) << c.name;
+}
