@@ -194,10 +194,13 @@ void PlayerCharacter::ManagerLogic() {
   } else if (auto* price = target.GetComponent<SetPrice>()) {
     if (price->Shelf && price->Shelf->HasItems()) {
       Hide(ui->MoveBtn);
-      if (!Shown(ui->ChangePriceBtn)) {
+      if (ui->ChangePriceBtn && !Shown(ui->ChangePriceBtn)) {
         ui->ChangePriceBtn->RemoveAllListeners();
         Show(ui->ChangePriceBtn, true);
       }
+    } else {
+      // Straight from a tag of a stocked row to one of an empty row.
+      Hide(ui->ChangePriceBtn);
     }
   } else {
     bool stop = false;
