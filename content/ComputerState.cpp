@@ -18,10 +18,7 @@ namespace aisle::content {
 namespace {
 
 engine::Ref<engine::Text> TextNamed(engine::World& world, const std::string& name) {
-  engine::GameObject* object = RequireNamed(world, name);
-  auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-  if (object && !text) engine::LogError(name + " has no text");
-  return text;
+  return RequireComponent<engine::Text>(world, name, "text");
 }
 
 engine::Ref<engine::Transform> TransformNamed(engine::World& world, const std::string& name) {

@@ -23,24 +23,6 @@ namespace aisle::content {
 
 namespace {
 
-template <class T>
-T* Ensure(engine::GameObject& object) {
-  T* part = object.GetComponent<T>();
-  return part ? part : object.AddComponent<T>();
-}
-
-// "StemPoint0", "StemPoint1", ... as long as they go on.
-std::vector<engine::Ref<engine::Transform>> Numbered(engine::World& world,
-                                                     const std::string& stem) {
-  std::vector<engine::Ref<engine::Transform>> points;
-  for (int i = 0;; ++i) {
-    engine::GameObject* point = FindNamed(world, stem + std::to_string(i));
-    if (!point) break;
-    points.emplace_back(&point->transform());
-  }
-  return points;
-}
-
 // "stem_0", "stem_1", ... among the registered clips.
 std::vector<engine::AudioClipPtr> Clips(engine::World& world, const std::string& stem) {
   std::vector<engine::AudioClipPtr> clips;
@@ -62,8 +44,8 @@ void AttachSpawner(engine::World& world, const GameData& data) {
   engine::GameObject* holder = RequireNamed(world, names::kShoppingNPC);
   if (!holder || holder->GetComponent<ShoppingNPC>()) return;
   auto* spawner = holder->AddComponent<ShoppingNPC>();
-  spawner->PointSpawn = Numbered(world, names::kPointSpawn);
-  spawner->TargetWayPoint = Numbered(world, names::kTargetWayPoint);
+  spawner->PointSpawn = NumberedPoints(world, names::kPointSpawn);
+  spawner->TargetWayPoint = NumberedPoints(world, names::kTargetWayPoint);
   spawner->LookAtIdle = PointNamed(world, names::kLookAtIdle);
   spawner->PayingZone = PointNamed(world, names::kPayingZone);
   // In the order of customers.json, so a seed picks the same looks.

@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 
@@ -96,6 +97,21 @@ engine::GameObject* RequireNamed(engine::World& world, const std::string& name) 
   engine::GameObject* object = FindNamed(world, name);
   if (!object) engine::LogError("The store scene has no object named " + name);
   return object;
+}
+
+void ReportMissingComponent(const std::string& name, std::string_view what) {
+  engine::LogError(engine::Quoted(name) + " has no " + std::string(what) + ".");
+}
+
+std::vector<engine::Ref<engine::Transform>> NumberedPoints(engine::World& world,
+                                                           const std::string& stem) {
+  std::vector<engine::Ref<engine::Transform>> points;
+  for (int i = 0;; ++i) {
+    engine::GameObject* point = FindNamed(world, stem + std::to_string(i));
+    if (!point) break;
+    points.emplace_back(&point->transform());
+  }
+  return points;
 }
 
 glm::vec4 Rgb(int rgb, float alpha) {

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "content/Data.h"
 #include "engine/core/GameObject.h"
@@ -84,6 +86,27 @@ class Kit {
 // hidden); RequireNamed also logs an error when there is none.
 engine::GameObject* FindNamed(engine::World& world, const std::string& name);
 engine::GameObject* RequireNamed(engine::World& world, const std::string& name);
+
+// The attach steps' lookups: the object's component T, added when it has
+// none; the component T on the object named `name`, with an error naming
+// the object and `what` when either is missing; the transforms of "Stem0",
+// "Stem1", ... as long as they go on.
+template <class T>
+T* Ensure(engine::GameObject& object) {
+  T* component = object.GetComponent<T>();
+  return component ? component : object.AddComponent<T>();
+}
+void ReportMissingComponent(const std::string& name, std::string_view what);
+template <class T>
+T* RequireComponent(engine::World& world, const std::string& name, std::string_view what) {
+  engine::GameObject* object = RequireNamed(world, name);
+  if (!object) return nullptr;
+  T* component = object->GetComponent<T>();
+  if (!component) ReportMissingComponent(name, what);
+  return component;
+}
+std::vector<engine::Ref<engine::Transform>> NumberedPoints(engine::World& world,
+                                                           const std::string& stem);
 
 glm::vec4 Rgb(int rgb, float alpha = 1);
 glm::vec4 Shade(const glm::vec4& color, float factor);

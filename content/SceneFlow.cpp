@@ -20,22 +20,6 @@ namespace {
 
 using engine::Quoted;
 
-template <class T>
-T* Ensure(engine::GameObject* object) {
-  T* component = object->GetComponent<T>();
-  return component ? component : object->AddComponent<T>();
-}
-
-// The named object's component of type T, with an error naming what is missing.
-template <class T>
-T* RequireComponent(engine::World& world, const std::string& name, const char* what) {
-  engine::GameObject* object = RequireNamed(world, name);
-  if (!object) return nullptr;
-  T* component = object->GetComponent<T>();
-  if (!component) engine::LogError(Quoted(name) + " has no " + what + ".");
-  return component;
-}
-
 void AttachCutsceneSpeed(engine::GameObject* cutscene) {
   engine::Transform* buttonAt =
       cutscene->transform().Find(std::string(names::kCutsceneUI) + "/" + names::kSpeedButton);
@@ -44,7 +28,7 @@ void AttachCutsceneSpeed(engine::GameObject* cutscene) {
                      names::kSpeedButton + ".");
     return;
   }
-  auto* controller = Ensure<CutsceneController>(cutscene);
+  auto* controller = Ensure<CutsceneController>(*cutscene);
   controller->cutsceneDirector = cutscene->GetComponent<engine::PlayableDirector>();
   controller->speedButton = buttonAt->gameObject().GetComponent<engine::Button>();
   if (!controller->speedButton) engine::LogError(Quoted(names::kSpeedButton) + " has no button.");
@@ -53,15 +37,15 @@ void AttachCutsceneSpeed(engine::GameObject* cutscene) {
 }  // namespace
 
 void AttachFirstSceneFlow(engine::World& world) {
-  if (engine::GameObject* holder = RequireNamed(world, names::kShopLoad)) Ensure<ShopLoad>(holder);
+  if (engine::GameObject* holder = RequireNamed(world, names::kShopLoad)) Ensure<ShopLoad>(*holder);
 }
 
 void AttachLoadingScreen(engine::World& world) {
   engine::GameObject* holder = RequireNamed(world, names::kLoadingScreen);
   if (!holder) return;
   // The loading bar and fade run on game time, which must be running.
-  Ensure<ShopMain>(holder);
-  auto* screen = Ensure<LoadingScreen>(holder);
+  Ensure<ShopMain>(*holder);
+  auto* screen = Ensure<LoadingScreen>(*holder);
   screen->loadingText = RequireComponent<engine::Text>(world, names::kLoadingText, "text");
   screen->loadingBar = RequireComponent<engine::Image>(world, names::kLoadingBar, "image");
   screen->loadingCanvasGroup =
@@ -74,7 +58,7 @@ void AttachLoadingScreen(engine::World& world) {
 void AttachSceneFlow(engine::World& world) {
   engine::GameObject* holder = RequireNamed(world, names::kGameStarter);
   if (!holder) return;
-  auto* starter = Ensure<GameStarter>(holder);
+  auto* starter = Ensure<GameStarter>(*holder);
   starter->Manager = RequireNamed(world, names::kManager);
   starter->Player = RequireNamed(world, names::kPlayer);
   starter->cutscene = RequireNamed(world, names::kCutscene);

@@ -28,28 +28,9 @@ namespace {
 
 using ShoppingScripts::Enum::Mode;
 
-template <class T>
-engine::Ref<T> Part(engine::World& world, const std::string& name) {
-  engine::GameObject* object = RequireNamed(world, name);
-  T* part = object ? object->GetComponent<T>() : nullptr;
-  if (object && !part) engine::LogError(name + " lacks the expected UI component");
-  return part;
-}
-
-template <class T>
-T* Ensure(engine::GameObject& object) {
-  T* part = object.GetComponent<T>();
-  return part ? part : object.AddComponent<T>();
-}
-
-// "StemPoint0", "StemPoint1", ... as long as they go on.
+// "StemPoint0", "StemPoint1", ..., of which the hub needs at least one.
 std::vector<engine::Ref<engine::Transform>> Points(engine::World& world, const std::string& stem) {
-  std::vector<engine::Ref<engine::Transform>> points;
-  for (int i = 0;; ++i) {
-    engine::GameObject* point = FindNamed(world, stem + std::to_string(i));
-    if (!point) break;
-    points.emplace_back(&point->transform());
-  }
+  std::vector<engine::Ref<engine::Transform>> points = NumberedPoints(world, stem);
   if (points.empty()) engine::LogError("The store scene has no " + stem + "0");
   return points;
 }
@@ -83,10 +64,10 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
 
   hub->NormalColor = Data().store.ghostNormal;
   hub->WrongColor = Data().store.ghostWrong;
-  hub->NameStore = Part<engine::Text>(world, names::kNameStore);
-  hub->CashValue = Part<engine::Text>(world, names::kCashValue);
-  hub->StoreLevel = Part<engine::Text>(world, names::kStoreLevel);
-  hub->LevelValueFill = Part<engine::Image>(world, names::kLevelValueFill);
+  hub->NameStore = RequireComponent<engine::Text>(world, names::kNameStore, "text");
+  hub->CashValue = RequireComponent<engine::Text>(world, names::kCashValue, "text");
+  hub->StoreLevel = RequireComponent<engine::Text>(world, names::kStoreLevel, "text");
+  hub->LevelValueFill = RequireComponent<engine::Image>(world, names::kLevelValueFill, "image");
   hub->NotificationPref = RequireNamed(world, names::kNotificationPref);
   hub->BoxOne = RequireNamed(world, names::kBoxOne);
   hub->BoxTwo = RequireNamed(world, names::kBoxTwo);
@@ -128,7 +109,7 @@ void AttachHub(engine::World& world, engine::GameObject& manager) {
       {buttons->ChangePriceBtn, names::kChangePriceBtn},
   };
   for (const Binding& b : bindings) {
-    if (!b.field) b.field = Part<engine::Button>(world, b.name);
+    if (!b.field) b.field = RequireComponent<engine::Button>(world, b.name, "button");
   }
 
   if (engine::GameObject* out = FindNamed(world, names::kTargetOutCash))

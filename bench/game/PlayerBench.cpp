@@ -3,11 +3,11 @@
 // walls and shelves the mover has to consider.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,9 +22,7 @@ namespace {
 class Room {
  public:
   explicit Room(int shelves) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     store_.SetFloat(ShoppingScripts::ShopStrings::ValueLookX, 0.5f);
     store_.SetFloat(ShoppingScripts::ShopStrings::ValueLookY, 0.5f);
     world_.GetOrAddSystem<engine::PhysicsWorld>();
@@ -51,16 +49,12 @@ class Room {
     input.SetAxis("RotationX", 0.2f);
     world_.Step(1.0f / 60);
   }
-  ~Room() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~Room() { store_.Close(); }
 
   PlayerCharacter* player = nullptr;
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
   engine::World world_;
 };

@@ -2,11 +2,11 @@
 // taken from it, and a restored unit reads them back and makes its goods.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
@@ -26,9 +26,7 @@ constexpr int kSlots = 12;
 class Unit {
  public:
   Unit() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     engine::World::BuildScope scope(world_);
     // The catalog the reload reads the icons from, as the store has it.
     auto* computer = world_.CreateObject("Computer")->AddComponent<ComputerController>();
@@ -54,11 +52,7 @@ class Unit {
       }
     }
   }
-  ~Unit() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~Unit() { store_.Close(); }
 
   void Fill() {
     for (const auto& rack : shelf->Shelfs) {
@@ -81,7 +75,7 @@ class Unit {
   ShoppingShelf* shelf = nullptr;
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
   engine::World world_;
   engine::GameObject* goods_ = nullptr;

@@ -2,12 +2,12 @@
 // container, so the cost grows with the number of boxes and furniture pieces.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/RecordLine.h"
@@ -20,9 +20,7 @@ namespace {
 class Records {
  public:
   explicit Records(int lines) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     hub = world_.CreateObject("Manager")->AddComponent<ShoppingController>();
     box = world_.CreateObject("Interactive Box");
     std::string container;
@@ -33,11 +31,7 @@ class Records {
     store_.SetString(ShoppingScripts::ShopStrings::ContainerGamePlay, container);
     last = lines - 1;
   }
-  ~Records() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~Records() { store_.Close(); }
   static std::string Line(int i, const glm::vec3& pos) {
     return ShoppingScripts::Helper::BuildRecordLine("Interactive Box", "Apples", "apple_icon", 0, 8,
                                                     pos, {0, 90, 0}, std::to_string(i + 1));
@@ -48,7 +42,7 @@ class Records {
   int last = 0;
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
   engine::World world_;
 };

@@ -2,13 +2,13 @@
 // opening a full save.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -20,15 +20,10 @@ constexpr int kKeys = 10000;
 
 class Folder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "aisle-store-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
 
  private:
-  fs::path path_;
+  engine::TemporaryFolder folder_{"aisle-store-bench-"};
 };
 
 // Keys shaped like the game's: flags, settings and rack slot records.

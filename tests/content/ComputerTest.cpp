@@ -5,7 +5,6 @@
 // level.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "content/Game.h"
 #include "engine/core/Log.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -41,11 +41,8 @@ using ShoppingScripts::Enum::DataType;
 class Computer : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "aisle-computer-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir_ = pattern;
-    ASSERT_TRUE(store_.Open(dir_).ok());
+    ASSERT_TRUE(dir_.ok()) << dir_.error();
+    ASSERT_TRUE(store_.Open(dir_.path()).ok());
     world_ = std::make_unique<engine::World>();
     aisle::InstallGame(*world_);
     ASSERT_TRUE(world_->scenes().LoadSceneNow(aisle::kStoreScene));
@@ -65,8 +62,6 @@ class Computer : public ::testing::Test {
     ShoppingScripts::Helper::NotificationShown(*world_).Remove(listener_);
     world_.reset();
     store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   void Frame(int n = 1) {
@@ -149,7 +144,7 @@ class Computer : public ::testing::Test {
     return none;
   }
 
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-computer-"};
   engine::KeyValueStore store_;
   std::unique_ptr<engine::World> world_;
   ShoppingController* hub_ = nullptr;

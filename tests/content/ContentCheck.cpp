@@ -3,7 +3,6 @@
 // relies on. Each check reports every missing or broken piece by name.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +22,7 @@
 #include "engine/anim/PlayableDirector.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/BoxCollider.h"
@@ -148,23 +148,12 @@ TEST_F(ContentCheck, BuildListHasTheThreeScenesInOrder) {
 // A fresh save of its own, as the front end and the runner open one.
 class TempSave {
  public:
-  TempSave() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "aisle-content-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) dir_ = buffer.data();
-    ok_ = !dir_.empty() && store_.Open(dir_).ok();
-  }
-  ~TempSave() {
-    store_.Close();
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
+  TempSave() { ok_ = dir_.ok() && store_.Open(dir_.path()).ok(); }
+  ~TempSave() { store_.Close(); }
   bool ok() const { return ok_; }
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-content-"};
   engine::KeyValueStore store_;
   bool ok_ = false;
 };

@@ -1,7 +1,5 @@
 #include "StoreScene.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -12,21 +10,13 @@
 
 namespace test {
 
-TestStore::TestStore() : store_(std::make_unique<engine::KeyValueStore>()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-game-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) throw std::runtime_error("no temporary folder");
-  dir_ = buffer.data();
-  auto status = store_->Open(dir_);
+TestStore::TestStore() : dir_("aisle-game-"), store_(std::make_unique<engine::KeyValueStore>()) {
+  if (!dir_.ok()) throw std::runtime_error(dir_.error());
+  auto status = store_->Open(dir_.path());
   if (!status.ok()) throw std::runtime_error("test store: " + status.message);
 }
 
-TestStore::~TestStore() {
-  store_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
+TestStore::~TestStore() { store_.reset(); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -33,7 +34,7 @@ class TestStore {
   engine::KeyValueStore& store() { return *store_; }
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_;
   std::unique_ptr<engine::KeyValueStore> store_;
 };
 

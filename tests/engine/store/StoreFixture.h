@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TemporaryFolder.h"
+
 namespace test {
 
 namespace fs = std::filesystem;
@@ -21,24 +23,16 @@ namespace fs = std::filesystem;
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "aisle-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    if (!folder_.ok()) ADD_FAILURE() << folder_.error();
   }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 
-  const fs::path& path() const { return path_; }
-  fs::path db() const { return path_ / "store.db"; }
+  const fs::path& path() const { return folder_.path(); }
+  fs::path db() const { return path() / "store.db"; }
 
   // Names in the folder that start with `prefix`, sorted.
   std::vector<std::string> Files(const std::string& prefix = "") const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
+    for (const auto& entry : fs::directory_iterator(path())) {
       std::string name = entry.path().filename().string();
       if (name.rfind(prefix, 0) == 0) names.push_back(name);
     }
@@ -47,7 +41,7 @@ class TempFolder {
   }
 
  private:
-  fs::path path_;
+  engine::TemporaryFolder folder_{"aisle-store-"};
 };
 
 inline std::string ReadFile(const fs::path& path) {
