@@ -53,7 +53,11 @@ engine::Transform* ItemOf(const engine::Transform* slot) {
 }  // namespace
 
 void Racks::Awake() {
-  Controller = world().FindObjectOfType<ShoppingController>(true);
+  // The unit's piece has usually found the hub already; a store restore
+  // makes hundreds of rows, each spared a search of the scene.
+  const ShelfReference* unit = Unit();
+  Controller = unit && unit->_Controller ? unit->_Controller
+                                         : world().FindObjectOfType<ShoppingController>(true);
   if (engine::Transform* parent = transform().parent()) {
     ShelfData = parent->gameObject().GetComponentInParent<ShoppingShelf>();
   }
