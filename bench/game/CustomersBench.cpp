@@ -4,7 +4,6 @@
 // cost a frame, navigation included.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "content/Game.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/ShoppingController.h"
@@ -36,9 +36,7 @@ const char* const kShelves[] = {
 class BusyStore {
  public:
   explicit BusyStore(bool customers) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     store_.SetString("ShopLauncher", "done");
     std::string container;
     for (const char* line : kShelves) container += std::string(line) + "\n";
@@ -63,11 +61,7 @@ class BusyStore {
       Tend();
     }
   }
-  ~BusyStore() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~BusyStore() { store_.Close(); }
 
   // What the player would do: serve the first in the queue after a few
   // seconds, refill the shelves when they run low.
@@ -112,7 +106,7 @@ class BusyStore {
     }
   }
 
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
   ShoppingController* hub_ = nullptr;
   CashRegister* counter_ = nullptr;

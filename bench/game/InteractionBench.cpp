@@ -4,13 +4,13 @@
 // re-binds what the aim calls for.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "content/Game.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -29,9 +29,7 @@ using ShoppingScripts::Helper::BuildRecordLine;
 class StockedStore {
  public:
   StockedStore() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     store_.SetInt("CutscenePlayed", 1);
     store_.SetString("ShopLauncher", "done");
     std::string container;
@@ -69,11 +67,7 @@ class StockedStore {
     box = world_.FindObjectOfType<ShopBox>();
     Steps(2);
   }
-  ~StockedStore() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~StockedStore() { store_.Close(); }
 
   void Steps(int n) {
     for (int i = 0; i < n; ++i) world_.Step(1.0f / 60);
@@ -92,7 +86,7 @@ class StockedStore {
   ShopBox* box = nullptr;
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
   engine::World world_;
 };

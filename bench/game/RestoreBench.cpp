@@ -4,12 +4,12 @@
 // 2 rows of 12 slots (1,200n slot records, every other one filled).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -43,9 +43,7 @@ std::string SlotName(int row, int slot) {
 class SavedStore {
  public:
   explicit SavedStore(int n) : boxes_(200 * n), pieces_(50 * n) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    store_.Open(dir_);
+    store_.Open(dir_.path());
     std::string container;
     int instance = 0;
     for (int i = 0; i < boxes_; ++i) {
@@ -69,15 +67,11 @@ class SavedStore {
     }
     store_.SetString(ShoppingScripts::ShopStrings::ContainerGamePlay, container);
   }
-  ~SavedStore() {
-    store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~SavedStore() { store_.Close(); }
 
  private:
   int boxes_, pieces_;
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-bench-"};
   engine::KeyValueStore store_;
 };
 

@@ -6,7 +6,6 @@
 // (build/ci/tests/content_tests --gtest_filter='StoreDay.*').
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/ShoppingController.h"
@@ -40,10 +40,8 @@ double Hours() {
 class StoreDay : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aisle-day-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_TRUE(store_.Open(dir_).ok());
+    ASSERT_TRUE(dir_.ok()) << dir_.error();
+    ASSERT_TRUE(store_.Open(dir_.path()).ok());
     engine::Random::InitState(1);
     // A returning player's store with a wall shelf, a fridge and a freezer.
     store_.SetString("ShopLauncher", "done");
@@ -70,8 +68,6 @@ class StoreDay : public ::testing::Test {
   void TearDown() override {
     world.reset();
     store_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // The player's round: every empty slot gets a good again.
@@ -120,7 +116,7 @@ class StoreDay : public ::testing::Test {
   int served = 0;
 
  private:
-  std::string dir_;
+  engine::TemporaryFolder dir_{"aisle-day-"};
   engine::KeyValueStore store_;
   double servedAt_ = 0;
 };

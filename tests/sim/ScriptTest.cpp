@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TemporaryFolder.h"
 #include "tools/sim/Script.h"
 
 namespace aisle::sim {
@@ -259,9 +259,9 @@ TEST(ParseScript, FuzzedInputNeverCrashes) {
 }
 
 TEST(ReadScriptFile, ReadsAScriptAndRefusesWhatIsNoScript) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "aisle-script-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
+  const engine::TemporaryFolder folder("aisle-script-");
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  const std::filesystem::path& dir = folder.path();
   auto write = [&](const std::string& name, size_t bytes) {
     std::ofstream out(dir / name, std::ios::binary);
     out << std::string(bytes, '#');
@@ -291,7 +291,6 @@ TEST(ReadScriptFile, ReadsAScriptAndRefusesWhatIsNoScript) {
       EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
