@@ -217,7 +217,15 @@ void NPC::MoveTarget() {
     if (!StoreEmpty()) {
       emptyWait_ = 0;
       if (IsHoldWaiting) return;
-      if (!holdsUnit_) HoldUnit(SelectedShelf.get());
+      if (!holdsUnit_) {
+        // Let go when the store closed; taken by another since, it is lost.
+        if (SelectedShelf->IsOnUse) {
+          SelectedShelf = nullptr;
+          LeaveThroughExit();
+          return;
+        }
+        HoldUnit(SelectedShelf.get());
+      }
       RunAnimation(Walk::Walk);
       engine::Transform* spot = SelectedShelf->PointTarget.get();
       const glm::vec3 point = spot ? spot->position() : SelectedShelf->transform().position();

@@ -401,6 +401,34 @@ TEST_F(Customers, EmptiedWhileItWalksToItsUnitItWaitsAWhileThenLeaves) {
   EXPECT_FALSE(unit->IsOnUse);
 }
 
+TEST_F(Customers, AUnitLetGoWhenTheStoreClosedIsNotTakenBackFromAnother) {
+  Open();
+  ShoppingShelf* unit = Unit("WallShelf", {0, 0, 4}, {0, 3, 0});
+  Frames(1);
+  NPC* first = Shopper();
+  ASSERT_TRUE(RunUntil([&] { return first->holdsUnit(); }, 10));
+  flags->IsClosed = true;
+  Frames(2);
+  EXPECT_FALSE(first->holdsUnit());
+  EXPECT_FALSE(unit->IsOnUse);
+  unit->IsOnUse = true;  // another customer's now
+  Open();
+  Frames(5);
+  EXPECT_FALSE(first->holdsUnit());
+  EXPECT_FALSE(first->SelectedShelf);
+  EXPECT_TRUE(unit->IsOnUse);
+  // Free again, a customer that let go of it takes it back.
+  unit->IsOnUse = false;
+  NPC* third = Shopper({1, 0, -6});
+  ASSERT_TRUE(RunUntil([&] { return third->holdsUnit(); }, 10));
+  flags->IsClosed = true;
+  Frames(2);
+  Open();
+  Frames(2);
+  EXPECT_TRUE(third->holdsUnit());
+  EXPECT_TRUE(unit->IsOnUse);
+}
+
 TEST_F(Customers, ASlotEmptiedMeanwhileIsChosenAgain) {
   Open();
   // The customer means to take several; once it reaches for the first, the
