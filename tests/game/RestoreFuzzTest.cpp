@@ -46,7 +46,7 @@ class Fuzz {
     return kWords[Pick(static_cast<int>(std::size(kWords)))];
   }
   std::string Vector() {
-    static const char* const kOdd[] = {"(nan, 0, 0)",  "(inf, 1, 2)", "(1, 2)",     "",
+    static const char* const kOdd[] = {"(nan, 0, 0)",  "(inf, 1, 2)", "(1, 2)",      "",
                                        "(1e39, 0, 0)", "(1,,2)",      "(1, 2, 3, 4)"};
     return kOdd[Pick(static_cast<int>(std::size(kOdd)))];
   }
@@ -139,8 +139,11 @@ class RestoreFuzz : public ::testing::Test {
 }  // namespace
 
 TEST_F(RestoreFuzz, EveryValidLineComesBackOnceAndNoBrokenOneAtAll) {
-  engine::LogCapture quiet;  // thousands of expected complaints
-  engine::SetLogToTerminal(false);
+  // Thousands of expected complaints stay off the terminal.
+  struct Quiet {
+    Quiet() { engine::SetLogToTerminal(false); }
+    ~Quiet() { engine::SetLogToTerminal(true); }
+  } quiet;
   for (uint32_t seed = 1; seed <= 6; ++seed) {
     Fuzz f(seed);
     std::vector<Expected> lines;
@@ -222,5 +225,4 @@ TEST_F(RestoreFuzz, EveryValidLineComesBackOnceAndNoBrokenOneAtAll) {
     EXPECT_EQ(restored.size(), valid) << "seed " << seed;
     EXPECT_EQ(atOrigin, expectedAtOrigin) << "seed " << seed;
   }
-  engine::SetLogToTerminal(true);
 }
