@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <variant>
 
@@ -100,6 +101,15 @@ class Component : public Object {
   // Calls the named operation; logs an error and returns false when absent.
   bool Call(std::string_view method, const Arg& arg = {});
 
+ protected:
+  // A type that keeps the empty default of a per-frame callback says so up
+  // front, so the frame's loops never visit it, shown or hidden.
+  void SkipEmptyCallbacks(bool update, bool late, bool fixed) {
+    skipUpdate_ = skipUpdate_ || update;
+    skipLateUpdate_ = skipLateUpdate_ || late;
+    skipFixedUpdate_ = skipFixedUpdate_ || fixed;
+  }
+
  private:
   friend class World;
   friend class GameObject;
@@ -119,10 +129,15 @@ class Component : public Object {
 };
 
 // Base for concrete components: gives them Clone by copy construction.
+// A callback still names Component's own when no class below it declares one.
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
-  using Base::Base;
+  Behaviour() {
+    this->SkipEmptyCallbacks(std::is_same_v<decltype(&Derived::Update), void (Component::*)()>,
+                             std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>,
+                             std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>);
+  }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }

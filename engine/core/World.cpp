@@ -106,6 +106,39 @@ void World::RegisterObject(GameObject& object) {
 void World::RegisterComponent(Component& component) {
   component.liveIndex_ = static_cast<int>(components_.size());
   components_.push_back(&component);
+  CallListsChanged();
+}
+
+void World::CallListsChanged() { fixedCalls_.stale = updateCalls_.stale = lateCalls_.stale = true; }
+
+void World::ForgetCalls(const Component& component) {
+  CallListsChanged();
+  if (!runningCalls_) return;
+  for (Component*& c : runningCalls_->items) {
+    if (c == &component) c = nullptr;
+  }
+}
+
+template <class Call>
+void World::RunCalls(CallList& list, bool Component::*skip, Call call) {
+  if (list.stale) {
+    list.items.clear();
+    for (Component* c : components_) {
+      if (c && !(c->*skip)) list.items.push_back(c);
+    }
+    list.stale = false;
+  }
+  runningCalls_ = &list;
+  // Those added while the loop runs wait for the next frame, as before.
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->live_ || !c->started_ || c->*skip) continue;
+    call(*c);
+    // An empty callback marks itself; drop it from the list next time.
+    if (list.items[i] && list.items[i]->*skip) list.stale = true;
+  }
+  runningCalls_ = nullptr;
 }
 
 int World::objectCount() const {
@@ -438,6 +471,7 @@ void World::ReleaseTree(GameObject& object) {
     if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < components_.size() &&
         components_[static_cast<size_t>(c.liveIndex_)] == &c) {
       components_[static_cast<size_t>(c.liveIndex_)] = nullptr;
+      ForgetCalls(c);
     }
   }
   if (object.liveIndex_ >= 0 && static_cast<size_t>(object.liveIndex_) < objects_.size() &&
@@ -475,6 +509,7 @@ void World::DestroyComponentNow(Component& c) {
       components_[static_cast<size_t>(c.liveIndex_)] == &c) {
     components_[static_cast<size_t>(c.liveIndex_)] = nullptr;
     listsDirty_ = true;
+    ForgetCalls(c);
   }
   std::erase_if(owner.components_,
                 [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -693,11 +728,7 @@ void World::Step(float dt) {
       time_.inFixedStep = true;
       time_.deltaTime = time_.fixedDeltaTime;
       RunPendingStarts();
-      const size_t n = components_.size();
-      for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->skipFixedUpdate_) c->FixedUpdate();
-      }
+      RunCalls(fixedCalls_, &Component::skipFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
       ForEachSystem([&](System& system) { system.FixedStep(time_.fixedDeltaTime); });
       time_.inFixedStep = false;
       time_.deltaTime = frameDelta;
@@ -706,25 +737,13 @@ void World::Step(float dt) {
 
   ForEachSystem([&](System& system) { system.BeginFrame(frameDelta); });
   RunPendingStarts();
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_ && !c->skipUpdate_) c->Update();
-    }
-  }
+  RunCalls(updateCalls_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
   ForEachSystem([&](System& system) { system.Update(frameDelta); });
   ResumeSequences(false);
   RunDelayedCalls();
 
   RunPendingStarts();
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_ && !c->skipLateUpdate_) c->LateUpdate();
-    }
-  }
+  RunCalls(lateCalls_, &Component::skipLateUpdate_, [](Component& c) { c.LateUpdate(); });
   ForEachSystem([&](System& system) { system.LateUpdate(frameDelta); });
 
   onRender.Invoke();

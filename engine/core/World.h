@@ -198,6 +198,20 @@ class World {
   // Scenes.
   void UnloadSceneObjects();
 
+  // The components a per-frame loop calls: those whose callback has not
+  // turned out to be the empty default, in creation order. Most components
+  // (transforms, renderers, colliders) have none, and the loops skip them
+  // without touching them. Made again from components_ when that changes; a
+  // component released while its list runs is blanked in place.
+  struct CallList {
+    std::vector<Component*> items;
+    bool stale = true;
+  };
+  template <class Call>
+  void RunCalls(CallList& list, bool Component::*skip, Call call);
+  void CallListsChanged();
+  void ForgetCalls(const Component& component);
+
   // By index: a callback may add a system (GetOrAddSystem) while we go.
   template <class F>
   void ForEachSystem(F&& f) {
@@ -223,6 +237,10 @@ class World {
   int buildDepth_ = 0;
   int runningCallbacks_ = 0;
   bool listsDirty_ = false;
+  CallList fixedCalls_;
+  CallList updateCalls_;
+  CallList lateCalls_;
+  CallList* runningCalls_ = nullptr;
   bool paused_ = false;
   bool quitRequested_ = false;
 };

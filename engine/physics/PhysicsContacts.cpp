@@ -34,7 +34,7 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
   while (i < held.size() || j < found.size()) {
     if (j == found.size() || (i < held.size() && held[i].key < found[j].key)) {
       const HeldPair& h = held[i++];
-      if (h.a && h.b) events.push_back({exit, h.a, h.b, {}, {}});
+      if (h.a && h.b) events.push_back({exit, h.a, h.b, {}, {}, false, {}, {}});
       continue;
     }
     const Found& f = found[j++];
@@ -61,10 +61,24 @@ void DeliverTo(GameObject& target, EventKind kind, Collider& other, const Collis
   }
 }
 
+// The body a collider moves with, as attachedRigidbody() finds it: the
+// proxy knows it already (character movers ask, as they have none).
+Ref<Rigidbody> BodyOf(const ColliderProxy& p) {
+  if (p.mover) return Ref<Rigidbody>(p.collider->attachedRigidbody());
+  return Ref<Rigidbody>(p.body ? p.body->rigidbody : nullptr);
+}
+
+PhysicsEvent Event(EventKind kind, const PairKey& k, Collision forA, Collision forB) {
+  PhysicsEvent e{
+      kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), forA, forB, true, {}, {}};
+  e.bodyA = BodyOf(*k.a);
+  e.bodyB = BodyOf(*k.b);
+  return e;
+}
+
 // To the collider's object, and to its body's object when that is another.
-void Deliver(EventKind kind, Collider& self, Collider& other, const Collision& c) {
+void Deliver(EventKind kind, Collider& self, Rigidbody* rb, Collider& other, const Collision& c) {
   Ref<GameObject> own(&self.gameObject());
-  Rigidbody* rb = self.attachedRigidbody();
   Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
   DeliverTo(*own, kind, other, c);
   if (bodyObject && bodyObject.get() != own.get()) DeliverTo(*bodyObject, kind, other, c);
@@ -119,23 +133,43 @@ void PhysicsWorld::Impl::FindContacts() {
 
 void PhysicsWorld::Impl::FindTriggers() {
   foundTriggers.clear();
-  for (ColliderProxy* trigger : colliderList) {
-    if (!trigger->trigger || !trigger->object) continue;
-    const btBroadphaseProxy* handle = trigger->object->getBroadphaseHandle();
+  auto consider = [&](ColliderProxy& trigger, ColliderProxy& p) {
+    if (&p == &trigger) return;
+    if (trigger.body && trigger.body == p.body) return;
+    if (&p.collider->gameObject() == &trigger.collider->gameObject()) return;
+    if (!trigger.movesAsBody() && !p.movesAsBody()) return;
+    if (!ShapesOverlap(trigger.geometry, p.geometry, kTouchDistance)) return;
+    PairKey k;
+    k.key = KeyOf(trigger, p);
+    k.a = trigger.serial < p.serial ? &trigger : &p;
+    k.b = k.a == &trigger ? &p : &trigger;
+    foundTriggers.push_back(k);
+  };
+  auto staticTrigger = [](const ColliderProxy& q) { return q.trigger && !q.movesAsBody(); };
+  // A pair needs a side that moves, and few things move: each asks the
+  // broadphase for what its box meets; the exact shapes decide.
+  for (ColliderProxy* p : colliderList) {
+    if (!p->movesAsBody() || !p->object) continue;
+    const btBroadphaseProxy* handle = p->object->getBroadphaseHandle();
     if (!handle) continue;
-    // The broadphase names the candidates; the exact shapes decide.
-    ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, trigger->object.get(),
-                 [&](ColliderProxy& p) {
-                   if (&p == trigger) return;
-                   if (trigger->body && trigger->body == p.body) return;
-                   if (&p.collider->gameObject() == &trigger->collider->gameObject()) return;
-                   if (!trigger->movesAsBody() && !p.movesAsBody()) return;
-                   if (!ShapesOverlap(trigger->geometry, p.geometry, kTouchDistance)) return;
-                   PairKey k;
-                   k.key = KeyOf(*trigger, p);
-                   k.a = trigger->serial < p.serial ? trigger : &p;
-                   k.b = k.a == trigger ? &p : trigger;
-                   foundTriggers.push_back(k);
+    if (p->trigger) {
+      ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
+                   [&](ColliderProxy& q) { consider(*p, q); });
+    } else {
+      ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
+                   [&](ColliderProxy& q) {
+                     if (staticTrigger(q)) consider(q, *p);
+                   });
+    }
+  }
+  for (BodyProxy* b : bodyList) {
+    if (b->members.empty() || !b->inWorld) continue;
+    const btBroadphaseProxy* handle = b->body->getBroadphaseHandle();
+    if (!handle) continue;
+    ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, b->body.get(),
+                 [&](ColliderProxy& q) {
+                   if (!staticTrigger(q)) return;
+                   for (ColliderProxy* m : b->members) consider(q, *m);
                  });
   }
   std::sort(foundTriggers.begin(), foundTriggers.end(),
@@ -153,11 +187,14 @@ void PhysicsWorld::Impl::Dispatch() {
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
     if (e.forA.collider == nullptr) e.forA.collider = b;
     if (e.forB.collider == nullptr) e.forB.collider = a;
-    if (!e.forA.rigidbody) e.forA.rigidbody = b->attachedRigidbody();
-    if (!e.forB.rigidbody) e.forB.rigidbody = a->attachedRigidbody();
-    Deliver(e.kind, *a, *b, e.forA);
+    auto bodyOf = [&e](Collider& c, const Ref<Rigidbody>& known) {
+      return e.bodiesKnown ? known.get() : c.attachedRigidbody();
+    };
+    if (!e.forA.rigidbody) e.forA.rigidbody = bodyOf(*b, e.bodyB);
+    if (!e.forB.rigidbody) e.forB.rigidbody = bodyOf(*a, e.bodyA);
+    Deliver(e.kind, *a, bodyOf(*a, e.bodyA), *b, e.forA);
     if (!e.a || !e.b) continue;
-    Deliver(e.kind, *b, *a, e.forB);
+    Deliver(e.kind, *b, bodyOf(*b, e.bodyB), *a, e.forB);
   }
   events.clear();
 }
@@ -171,10 +208,8 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
   FindTriggers();
   FindContacts();
   Diff(events, triggerPairs, foundTriggers, EventKind::TriggerEnter, EventKind::TriggerStay,
-       EventKind::TriggerExit, true, [](EventKind kind, const PairKey& k) {
-         return PhysicsEvent{
-             kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), {}, {}};
-       });
+       EventKind::TriggerExit, true,
+       [](EventKind kind, const PairKey& k) { return Event(kind, k, {}, {}); });
   Diff(events, contactPairs, foundContacts, EventKind::CollisionEnter, EventKind::CollisionEnter,
        EventKind::CollisionExit, false, [](EventKind kind, const Contact& k) {
          Collision forA = Seen(*k.b);
@@ -186,8 +221,7 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
          forB.impulse = -k.normal * k.impulse;
          forA.relativeVelocity = VelocityOf(*k.b) - VelocityOf(*k.a);
          forB.relativeVelocity = -forA.relativeVelocity;
-         return PhysicsEvent{kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), forA,
-                             forB};
+         return Event(kind, k, forA, forB);
        });
   Dispatch();
 }

@@ -20,7 +20,9 @@ bool SameDimensions(const ColliderGeometry& a, const ColliderGeometry& b) {
 
 void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
   const Collider& c = *p.collider;
-  p.seenPose = c.transform().poseVersion();
+  p.pose = &c.transform();
+  p.seenPose = p.pose->poseVersion();
+  p.seenTrigger = c.isTrigger;
   p.seenCenter = c.center;
   p.seenShape = c.dimensions();
   p.geometry = c.geometry();
@@ -98,9 +100,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
     return;
   }
   // Most colliders stand still: nothing they are made from has changed.
-  if (t.poseVersion() == p.seenPose && c.center == p.seenCenter && c.dimensions() == p.seenShape) {
-    return;
-  }
+  if (p.Unchanged()) return;
   const ColliderGeometry before = p.geometry;
   Capture(p);
   const ColliderGeometry& g = p.geometry;
@@ -140,7 +140,10 @@ void PhysicsWorld::Impl::Sync(bool step) {
     addedSinceOptimize = 0;
   }
   for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);
-  for (size_t i = 0; i < colliderList.size(); ++i) SyncCollider(*colliderList[i]);
+  for (size_t i = 0; i < colliderList.size(); ++i) {
+    ColliderProxy& p = *colliderList[i];
+    if (!p.Unchanged()) SyncCollider(p);
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {

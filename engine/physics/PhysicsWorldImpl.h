@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -93,9 +94,17 @@ struct ColliderProxy {
   bool trigger = false;
   // What `geometry` was made from: while none of it changes, neither does
   // the geometry, and syncing can skip the collider.
+  const Transform* pose = nullptr;  // the collider's transform
   std::uint32_t seenPose = 0;
   glm::vec3 seenCenter{0};
   glm::vec3 seenShape{0};
+  bool seenTrigger = false;
+
+  // Nothing the geometry is made from has changed since it was taken.
+  bool Unchanged() const {
+    return pose->poseVersion() == seenPose && collider->isTrigger == seenTrigger &&
+           collider->center == seenCenter && collider->dimensions() == seenShape;
+  }
 
   bool movesAsBody() const { return body != nullptr || mover != nullptr; }
 };
@@ -144,6 +153,11 @@ struct PhysicsEvent {
   Ref<Collider> b;
   Collision forA;
   Collision forB;
+  // Each side's rigid body, from its proxy; an exit (whose proxies may be
+  // gone) asks the colliders instead.
+  bool bodiesKnown = false;
+  Ref<Rigidbody> bodyA;
+  Ref<Rigidbody> bodyB;
 };
 
 // The collider behind a Bullet object (a child of a body's shape by index).
