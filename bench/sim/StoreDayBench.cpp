@@ -52,7 +52,7 @@ std::string WriteSave(const std::filesystem::path& dir) {
 
 int Customers(engine::World& world) {
   const ShoppingNPC* spawner = world.FindObjectOfType<ShoppingNPC>();
-  return spawner ? static_cast<int>(spawner->customers().size()) : 0;
+  return spawner ? spawner->TotalItems : 0;
 }
 
 void BM_StoreDay(benchmark::State& state) {
