@@ -84,6 +84,14 @@ engine::Transform* Racks::FirstFreeSlot() const {
   return nullptr;
 }
 
+int Racks::FilledSlots() const {
+  int filled = 0;
+  for (const auto& slot : SlotsMenu) {
+    if (ItemOf(slot.get())) ++filled;
+  }
+  return filled;
+}
+
 bool Racks::HasItems() const {
   for (const auto& slot : SlotsMenu) {
     if (ItemOf(slot.get())) return true;
@@ -111,10 +119,7 @@ bool Racks::Recount() {
                          Prices[0]->text);
     }
   }
-  TotalItems = 0;
-  for (const auto& slot : SlotsMenu) {
-    if (ItemOf(slot.get())) ++TotalItems;
-  }
+  TotalItems = FilledSlots();
   if (ShelfData) ShelfData->TotalItems = ShelfData->CountItems();
   return true;
 }
@@ -158,10 +163,7 @@ void Racks::TakeItem(engine::Transform* /*Slot*/) {
   }
   // Counted from the slots, so customers choosing a row see what is there
   // whatever kind of unit it is.
-  TotalItems = 0;
-  for (const auto& slot : SlotsMenu) {
-    if (ItemOf(slot.get())) ++TotalItems;
-  }
+  TotalItems = FilledSlots();
   if (ShelfData) ShelfData->TotalItems = ShelfData->CountItems();
   if (Controller) Controller->TotalItems -= 1;
   // Every kind of unit writes its records here, so a sold unit never comes
@@ -244,9 +246,10 @@ void Racks::LoadOldShelfData() {
         info->IconItem = entry->ImageIcon;
       }
     }
-    ++TotalItems;
     if (Controller) Controller->TotalItems += 1;
   }
+  // What the slots hold, restored or already there, is what customers see.
+  TotalItems = FilledSlots();
   if (ShelfData) ShelfData->TotalItems = ShelfData->CountItems();
 }
 

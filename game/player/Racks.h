@@ -66,6 +66,7 @@ class Racks : public engine::Behaviour<Racks> {
   bool HasFreeSlot() const { return FirstFreeSlot() != nullptr; }
   // Any slot holds a unit.
   bool HasItems() const;
+  int FilledSlots() const;
   // The key of slot `index` under the unit line `unitID`.
   static std::string SlotKey(const std::string& unitID, const std::string& slotName, int index);
 
