@@ -245,26 +245,27 @@ class HudBuilder {
 
   void Row(GameObject* content) {
     // The row template: the first child of every list, hidden; copies show.
+    // Its buttons are sized for a thumb.
     engine::Image* row =
-        ui_.Panel("ItemRow", content, anchor::kTop, {0, 0}, {800, 170}, style::kPanelLight);
+        ui_.Panel("ItemRow", content, anchor::kTop, {0, 0}, {800, 210}, style::kPanelLight);
     GameObject* r = Obj(row);
-    ui_.Panel("IconBack", r, anchor::kLeft, {90, 0}, {140, 140}, {1, 1, 1, 0.92f});
-    ui_.Icon(names::kItemImage, r, anchor::kLeft, {90, 0}, {124, 124}, "");
+    ui_.Panel("IconBack", r, anchor::kLeft, {100, 0}, {160, 160}, {1, 1, 1, 0.92f});
+    ui_.Icon(names::kItemImage, r, anchor::kLeft, {100, 0}, {144, 144}, "");
     // Name, description and price keep left of the quantity group.
-    ui_.Label(names::kItemName, r, anchor::kTopLeft, {345, -36}, {330, 52}, "", style::kBody + 2,
+    ui_.Label(names::kItemName, r, anchor::kTopLeft, {350, -42}, {310, 52}, "", style::kBody + 2,
               style::kText, engine::TextAlignment::MiddleLeft);
-    ui_.Label(names::kItemDescription, r, anchor::kTopLeft, {345, -88}, {330, 56}, "",
+    ui_.Label(names::kItemDescription, r, anchor::kTopLeft, {350, -102}, {310, 64}, "",
               style::kSmall - 6, style::kTextDim, engine::TextAlignment::UpperLeft);
-    ui_.Label(names::kItemPrice, r, anchor::kBottomLeft, {345, 28}, {330, 46}, "", style::kBody,
+    ui_.Label(names::kItemPrice, r, anchor::kBottomLeft, {350, 34}, {310, 48}, "", style::kBody,
               style::kCash, engine::TextAlignment::MiddleLeft);
-    GameObject* adding = ui_.Element(names::kAdding, r, anchor::kRight, {-150, 0}, {280, 150});
-    ui_.Button(names::kMinus, adding, anchor::kTopLeft, {50, -40}, {96, 72}, "-", style::kNeutral,
-               style::kLarge);
-    ui_.Button(names::kPlus, adding, anchor::kTopRight, {-50, -40}, {96, 72}, "+", style::kNeutral,
-               style::kLarge);
-    Hidden(Obj(ui_.Button("BasketBtn", adding, anchor::kBottom, {0, 36}, {260, 66}, "ADD",
-                          style::kGo, style::kBody)));
-    GameObject* quantity = ui_.Element("Quantity", adding, anchor::kTop, {0, -40}, {80, 72});
+    GameObject* adding = ui_.Element(names::kAdding, r, anchor::kRight, {-150, 0}, {280, 190});
+    ui_.Button(names::kMinus, adding, anchor::kTopLeft, {50, -48}, {100, 96}, "-", style::kNeutral,
+               style::kTitle);
+    ui_.Button(names::kPlus, adding, anchor::kTopRight, {-50, -48}, {100, 96}, "+", style::kNeutral,
+               style::kTitle);
+    Hidden(Obj(ui_.Button("BasketBtn", adding, anchor::kBottom, {0, 40}, {280, 80}, "ADD",
+                          style::kGo, style::kLarge)));
+    GameObject* quantity = ui_.Element("Quantity", adding, anchor::kTop, {0, -48}, {76, 96});
     auto* field = ui_.Input("QuantityField", quantity, anchor::kFill, {0, 0}, {0, 0}, "0", "0");
     field->contentType = engine::InputContentType::IntegerNumber;
     field->characterLimit = 2;
@@ -396,7 +397,7 @@ class HudBuilder {
     Customize(window);
 
     // The lock overlay cloned into each row (its first text gets the level).
-    engine::Image* lock = ui_.Panel(names::kLevelLock, window, anchor::kCenter, {0, 0}, {800, 170},
+    engine::Image* lock = ui_.Panel(names::kLevelLock, window, anchor::kCenter, {0, 0}, {800, 210},
                                     {0.05f, 0.05f, 0.07f, 0.8f});
     ui_.Label("LockLevelText", Obj(lock), anchor::kCenter, {40, 0}, {400, 70}, "LEVEL 1",
               style::kLarge, style::kAccent, engine::TextAlignment::MiddleLeft);
