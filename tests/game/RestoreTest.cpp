@@ -327,7 +327,9 @@ TEST_F(Restore, ALegacyShelfKeepsItsGoodsOnceItsLineGetsAnInstance) {
 TEST_F(Restore, LegacyBoxesTakeAnInstanceInPlaceAndNeverDouble) {
   SetContainer(
       "Interactive Box/Apples/apple_icon/0/2/(1.00, 0.00, 0.00)/(0.00, 0.00, 0.00)\n"
-      "BigBox/Shelf/shelf_icon/0/0/(3.00, 0.00, 0.00)/(0.00, 0.00, 0.00)");
+      // A non-zero mark: left at its default, the box would no longer find
+      // this line and would add a second one.
+      "BigBox/Shelf/shelf_icon/1/2/(3.00, 0.00, 0.00)/(0.00, 0.00, 0.00)");
   for (int launch = 0; launch < 2; ++launch) {
     Launch();
     for (int i = 0; i < 30; ++i) world->Step(test::kFrame);
