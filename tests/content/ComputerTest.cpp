@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/DeliveryBoxMods.h"
@@ -404,6 +405,32 @@ TEST_F(Computer, LevelLocksFollowTheLevel) {
   EXPECT_FALSE(Part("Lettuce", "LevelLock")->activeSelf());
   EXPECT_TRUE(Plus("Lettuce"));
   EXPECT_EQ(world_->FindAll("Lettuce").size(), 1u);
+}
+
+TEST_F(Computer, EveryCategoryOpensCleanly) {
+  SetLevel(10);
+  engine::LogCapture log;
+  Open();
+  for (const auto& category : computer_->COMP) {
+    ASSERT_TRUE(Press(&category->gameObject())) << category->gameObject().name();
+    Frame();
+    for (const ShopItem& item : category->Items) {
+      GameObject* row = Row(item.NameItem);
+      ASSERT_TRUE(row) << item.NameItem;
+      EXPECT_TRUE(row->activeInHierarchy()) << item.NameItem;
+      EXPECT_EQ(row->transform()
+                    .Find("ItemImage")
+                    ->gameObject()
+                    .GetComponent<engine::Image>()
+                    ->sprite.name,
+                item.ImageIcon.name);
+    }
+  }
+  Close();
+  Frame();
+  for (const engine::LogLine& line : log.lines()) {
+    EXPECT_EQ(line.level, engine::LogLevel::Log) << line.text;
+  }
 }
 
 TEST_F(Computer, TheCatalogIsTheRegistryOfGoods) {
