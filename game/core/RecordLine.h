@@ -49,6 +49,24 @@ std::string BuildRecordLine(std::string_view kind, std::string_view title, std::
                             int inUse, int count, const glm::vec3& position,
                             const glm::vec3& rotation, std::string_view instance = {});
 
+// The container again after `edit(line, fields)` has seen each of its lines
+// in order (`fields` none for a line of too few fields) and returned the
+// text to keep in its place (the line itself to keep it unchanged), or none
+// to drop it. The text returned must live until the call returns.
+template <class Edit>
+std::string EditRecordLines(std::string_view container, Edit&& edit) {
+  std::string out;
+  out.reserve(container.size() + 16);
+  for (std::string_view line : SplitRecordLines(container)) {
+    const std::optional<RecordFields> fields = ParseRecord(line);
+    if (std::optional<std::string_view> kept = edit(line, fields)) {
+      if (!out.empty()) out += '\n';
+      out.append(*kept);
+    }
+  }
+  return out;
+}
+
 // True when `stored` is the record of the object whose line is `id`: the
 // same instance, or, for two lines written without one, the same first five
 // fields (in-use mark and count compared as numbers). Never by containment:

@@ -68,6 +68,11 @@ void Join(std::string& out, std::string_view line) {
   out.append(line);
 }
 
+// The records of placed objects, one line each.
+std::string ReadContainer() {
+  return ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
+}
+
 void SaveContainer(const std::string& text) {
   ShopBackend::SaveData(ShopStrings::ContainerGamePlay, text, DataType::stringV);
 }
@@ -296,10 +301,9 @@ void ShoppingController::SAVEALL() {
 // ---- records of placed objects ----
 
 void ShoppingController::AddDataObject(const std::string& ID) {
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
-  std::vector<std::string_view> lines = Helper::SplitRecordLines(container);
+  std::string container = ReadContainer();
   std::string out;
-  if (lines.empty()) {
+  if (Helper::SplitRecordLines(container).empty()) {
     out = ID;
   } else {
     if (ID.empty()) return;
@@ -310,14 +314,10 @@ void ShoppingController::AddDataObject(const std::string& ID) {
       return;
     }
     bool known = false;
-    out.reserve(container.size() + ID.size() + 1);
-    for (std::string_view line : lines) {
-      if (!known) {
-        auto stored = Helper::ParseRecord(line);
-        known = stored && Helper::SameRecord(*stored, *id);
-      }
-      Join(out, line);
-    }
+    out = Helper::EditRecordLines(container, [&](std::string_view line, const auto& stored) {
+      known = known || (stored && Helper::SameRecord(*stored, *id));
+      return std::optional<std::string_view>(line);
+    });
     if (!known) Join(out, ID);
   }
   SaveContainer(out);
@@ -329,48 +329,40 @@ void ShoppingController::SaveDataObject(const engine::GameObject* ModelObject,
                                         int TotalItems, const std::string& IDInstance,
                                         const glm::vec3& NewPos, const glm::vec3& NewRot,
                                         bool /*STMode*/) {
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
   std::string_view kind = ModelObject ? std::string_view(ModelObject->name()) : std::string_view();
-  std::string out;
-  out.reserve(container.size() + 16);
-  for (std::string_view line : Helper::SplitRecordLines(container)) {
-    auto stored = Helper::ParseRecord(line);
-    if (!stored) continue;  // too few fields: dropped
-    bool match;
-    if (!IDInstance.empty()) {
-      match = stored->instance == IDInstance;
-    } else {
-      // An object without an instance owns only a line written without one.
-      match = stored->instance.empty() && stored->kind == kind && stored->icon == NameIcon &&
-              stored->title == ItemTitle && Helper::ParseRecordInt(stored->count) == TotalItems;
-    }
-    auto inUse = Helper::ParseRecordInt(stored->inUse);
-    auto count = Helper::ParseRecordInt(stored->count);
-    if (!match || !inUse || !count) {
-      Join(out, line);
-      continue;
-    }
-    glm::vec3 position = ShopBackend::StringToVector3(stored->position);
-    glm::vec3 rotation = ShopBackend::StringToVector3(stored->rotation);
-    bool samePosition = SameVector(position, NewPos);
-    bool sameRotation = SameVector(rotation, NewRot);
-    if (samePosition && sameRotation) {
-      Join(out, line);
-      continue;
-    }
-    std::string rebuilt =
-        Helper::BuildRecordLine(stored->kind, stored->title, stored->icon, *inUse, *count,
-                                samePosition ? position : NewPos, sameRotation ? rotation : NewRot);
-    rebuilt.append(stored->extra);
-    Join(out, rebuilt);
-  }
+  std::string rebuilt;
+  std::string out = Helper::EditRecordLines(
+      ReadContainer(),
+      [&](std::string_view line, const auto& stored) -> std::optional<std::string_view> {
+        if (!stored) return std::nullopt;  // too few fields: dropped
+        bool match;
+        if (!IDInstance.empty()) {
+          match = stored->instance == IDInstance;
+        } else {
+          // An object without an instance owns only a line written without one.
+          match = stored->instance.empty() && stored->kind == kind && stored->icon == NameIcon &&
+                  stored->title == ItemTitle && Helper::ParseRecordInt(stored->count) == TotalItems;
+        }
+        auto inUse = Helper::ParseRecordInt(stored->inUse);
+        auto count = Helper::ParseRecordInt(stored->count);
+        if (!match || !inUse || !count) return line;
+        glm::vec3 position = ShopBackend::StringToVector3(stored->position);
+        glm::vec3 rotation = ShopBackend::StringToVector3(stored->rotation);
+        bool samePosition = SameVector(position, NewPos);
+        bool sameRotation = SameVector(rotation, NewRot);
+        if (samePosition && sameRotation) return line;
+        rebuilt = Helper::BuildRecordLine(stored->kind, stored->title, stored->icon, *inUse, *count,
+                                          samePosition ? position : NewPos,
+                                          sameRotation ? rotation : NewRot);
+        rebuilt.append(stored->extra);
+        return rebuilt;
+      });
   SaveContainer(out);
 }
 
 void ShoppingController::UpdateDataObject(const std::string& ID, int Removed, ShopBox* Box) {
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
-  std::vector<std::string_view> lines = Helper::SplitRecordLines(container);
-  if (lines.empty() || ID.empty()) return;
+  std::string container = ReadContainer();
+  if (Helper::SplitRecordLines(container).empty() || ID.empty()) return;
   auto id = Helper::ParseRecord(ID);
   if (!id) return;
   auto inUse = Helper::ParseRecordInt(id->inUse);
@@ -384,39 +376,37 @@ void ShoppingController::UpdateDataObject(const std::string& ID, int Removed, Sh
                                                     ShopBackend::StringToVector3(id->position),
                                                     ShopBackend::StringToVector3(id->rotation));
   replacement.append(id->extra);
-
-  for (size_t i = 0; i < lines.size(); ++i) {
-    auto stored = Helper::ParseRecord(lines[i]);
-    if (!stored || !Helper::SameRecord(*stored, *id)) continue;
-    if (Box) Box->CountItems = newCount;
-    std::string out;
-    out.reserve(container.size() + 16);
-    for (size_t j = 0; j < lines.size(); ++j) Join(out, j == i ? replacement : lines[j]);
-    SaveContainer(out);
-    return;
-  }
+  // Only the first line of the record changes; nothing is saved without one.
+  bool found = false;
+  std::string out =
+      Helper::EditRecordLines(container, [&](std::string_view line, const auto& stored) {
+        if (found || !stored || !Helper::SameRecord(*stored, *id)) {
+          return std::optional<std::string_view>(line);
+        }
+        found = true;
+        return std::optional<std::string_view>(replacement);
+      });
+  if (!found) return;
+  if (Box) Box->CountItems = newCount;
+  SaveContainer(out);
 }
 
 void ShoppingController::RemoveObject(const std::string& ID) {
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
-  std::vector<std::string_view> lines = Helper::SplitRecordLines(container);
-  if (lines.empty() || ID.empty()) return;
+  std::string container = ReadContainer();
+  if (Helper::SplitRecordLines(container).empty() || ID.empty()) return;
   auto id = Helper::ParseRecord(ID);
   if (!id || id->kind.empty()) return;
-  std::string out;
-  out.reserve(container.size());
-  for (std::string_view line : lines) {
-    auto stored = Helper::ParseRecord(line);
-    if (stored && Helper::SameRecord(*stored, *id)) continue;
-    Join(out, line);
-  }
-  SaveContainer(out);
+  SaveContainer(Helper::EditRecordLines(
+      container, [&](std::string_view line, const auto& stored) -> std::optional<std::string_view> {
+        if (stored && Helper::SameRecord(*stored, *id)) return std::nullopt;
+        return line;
+      }));
 }
 
 std::string ShoppingController::FindDataObject(const std::string& ID) const {
   auto id = Helper::ParseRecord(ID);
   if (!id) return {};
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
+  std::string container = ReadContainer();
   for (std::string_view line : Helper::SplitRecordLines(container)) {
     auto stored = Helper::ParseRecord(line);
     if (stored && Helper::SameRecord(*stored, *id)) return std::string(line);
@@ -428,26 +418,29 @@ void ShoppingController::ReplaceDataObject(const std::string& OldID, const std::
   auto old = Helper::ParseRecord(OldID);
   auto id = Helper::ParseRecord(ID);
   if (!old || !id || id->kind.empty()) return;
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
-  std::vector<std::string_view> lines = Helper::SplitRecordLines(container);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    auto stored = Helper::ParseRecord(lines[i]);
-    if (!stored || !Helper::SameRecord(*stored, *old)) continue;
-    std::string out;
-    out.reserve(container.size() + ID.size());
-    for (size_t j = 0; j < lines.size(); ++j) Join(out, j == i ? std::string_view(ID) : lines[j]);
-    SaveContainer(out);
-    ShopBackend::SaveData(ShopStrings::ContainerShelf, out, DataType::stringV);
+  // The first line of the old record takes the new one; without one, it is added.
+  bool found = false;
+  std::string out =
+      Helper::EditRecordLines(ReadContainer(), [&](std::string_view line, const auto& stored) {
+        if (found || !stored || !Helper::SameRecord(*stored, *old)) {
+          return std::optional<std::string_view>(line);
+        }
+        found = true;
+        return std::optional<std::string_view>(ID);
+      });
+  if (!found) {
+    AddDataObject(ID);
     return;
   }
-  AddDataObject(ID);
+  SaveContainer(out);
+  ShopBackend::SaveData(ShopStrings::ContainerShelf, out, DataType::stringV);
 }
 
 std::string ShoppingController::NewInstanceID() {
   // The counter alone would do; the scan also covers a container carried
   // over from elsewhere.
   int last = ShopBackend::GetValueFromInt(InstanceCounterKey);
-  std::string container = ShopBackend::GetValueFromString(ShopStrings::ContainerGamePlay);
+  std::string container = ReadContainer();
   for (std::string_view line : Helper::SplitRecordLines(container)) {
     auto stored = Helper::ParseRecord(line);
     if (!stored || stored->instance.empty()) continue;

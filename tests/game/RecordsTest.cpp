@@ -45,6 +45,29 @@ class Records : public ::testing::Test {
 
 }  // namespace
 
+TEST(RecordLines, EditKeepsDropsAndReplacesEachLineInOrder) {
+  // Line ends of any kind split lines; a line of too few fields reaches the
+  // edit without fields.
+  const std::string container =
+      "Box/A/a/0/1/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)/1\r\nshort/line\n\n"
+      "Box/B/b/0/2/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)/2\r"
+      "Box/C/c/0/3/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)/3";
+  std::vector<std::string> seen;
+  const std::string replacement = "Box/B/b/0/9/(1.00, 0.00, 0.00)/(0.00, 0.00, 0.00)/2";
+  std::string out = ShoppingScripts::Helper::EditRecordLines(
+      container, [&](std::string_view line, const auto& fields) -> std::optional<std::string_view> {
+        seen.emplace_back(fields ? std::string(fields->title) : "-");
+        if (!fields || fields->title == "A") return std::nullopt;
+        if (fields->title == "B") return replacement;
+        return line;
+      });
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "-", "B", "C"}));
+  EXPECT_EQ(out, replacement + "\nBox/C/c/0/3/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)/3");
+  EXPECT_EQ(ShoppingScripts::Helper::EditRecordLines(
+                "", [](std::string_view line, const auto&) { return std::optional(line); }),
+            "");
+}
+
 TEST_F(Records, LineFormat) {
   EXPECT_EQ(Box(8, {2.5f, 0.27f, -4.1f}),
             "Interactive Box/Apples/apple_icon/0/8/(2.50, 0.27, -4.10)/(0.00, 90.00, 0.00)");
