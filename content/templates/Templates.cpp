@@ -128,7 +128,9 @@ void BuildFurnitureModel(Kit& kit, UiKit& ui, const CatalogItem& item, GameObjec
       row->SetLocalPosition(
           {0, f.base + f.h * 0.45f + 0.02f, -f.d * 0.5f + wall + binDepth * (r + 0.5f)});
       if (auto* c = row->gameObject().GetComponent<engine::BoxCollider>()) {
-        c->size = {f.w - 0.1f, f.h * 0.5f - 0.06f, binDepth - 0.02f};
+        // Up to just over the rim, so aiming anywhere into the open bin finds
+        // the row rather than the chest's front wall.
+        c->size = {f.w - 0.1f, f.h * 0.55f, binDepth - 0.02f};
         c->center = {0, c->size.y * 0.5f, 0};
       }
       if (auto* t = row->Find(names::kRowToggle)) {
