@@ -159,6 +159,17 @@ class Kill : public ::testing::Test {
     EXPECT_GE(lines.size(), std::size(kSeedLines) + static_cast<size_t>(cycle))
         << "round " << round << " after cycle " << cycle << ":\n"
         << container;
+    // Furniture is never removed and nothing unpacks the big boxes, so each
+    // of those kinds keeps exactly its seeded count; boxes only grow.
+    std::map<std::string, int> seeded;
+    for (const char* line : kSeedLines) ++seeded[std::string(Helper::ParseRecord(line)->kind)];
+    for (const auto& [kind, count] : seeded) {
+      if (kind == "Interactive Box") {
+        EXPECT_GE(kinds[kind], count + cycle) << "round " << round << ":\n" << container;
+      } else {
+        EXPECT_EQ(kinds[kind], count) << "round " << round << ": " << kind << ":\n" << container;
+      }
+    }
     std::map<std::string, int> objects;
     for (const auto& object : state["objects"]) {
       std::string name = object["name"].get<std::string>();
