@@ -3,7 +3,34 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace aisle::app {
+
+namespace {
+
+// The GL driver keeps blocks of its own start-up for the life of the
+// process, and the display unloads it at exit: the leak checker of the
+// sanitizer build then finds the blocks unreachable, in a module it can no
+// longer name, so no suppression can match them. Kept loaded, they stay
+// reachable, as in a build without it.
+void KeepGlDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
+}  // namespace
 
 void Window::Close() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -48,6 +75,7 @@ bool Window::Open(const std::string& title, const WindowSettings& settings) {
     window_ = nullptr;
   }
   if (!context_) return false;
+  KeepGlDriversLoaded();
   SDL_GL_MakeCurrent(window_, context_);
   // Adaptive vsync first (a missed frame tears instead of halving the rate).
   vsync_ = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
