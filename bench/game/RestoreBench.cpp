@@ -174,3 +174,30 @@ void BM_RestoreWithRacks(benchmark::State& state) {
 BENCHMARK(BM_RestoreWithRacks)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+
+namespace {
+
+// Until every box has recorded itself too (its first record comes 0.2 s
+// after it is made): the first quarter second of a relaunched store.
+void BM_RestoreFirstQuarterSecond(benchmark::State& state) {
+  SavedStore save(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<Scene>();
+    state.ResumeTiming();
+    scene->hub->LoadAllData();
+    for (int frame = 0; frame < 15; ++frame) scene->world.Step(1.0f / 60);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RestoreFirstQuarterSecond)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+}  // namespace

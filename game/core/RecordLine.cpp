@@ -6,12 +6,23 @@ namespace ShoppingScripts::Helper {
 
 std::vector<std::string_view> SplitRecordLines(std::string_view container) {
   std::vector<std::string_view> lines;
-  // A plain scan: find_first_of tests every character against the set.
+  // Line feeds, then carriage returns within each piece, each found with
+  // memchr: every record operation splits the whole container, and a
+  // character-by-character scan was most of the cost of a store's first
+  // second.
   size_t start = 0;
-  for (size_t i = 0; i <= container.size(); ++i) {
-    if (i < container.size() && container[i] != '\n' && container[i] != '\r') continue;
-    if (i > start) lines.push_back(container.substr(start, i - start));
-    start = i + 1;
+  while (start < container.size()) {
+    size_t feed = container.find('\n', start);
+    if (feed == std::string_view::npos) feed = container.size();
+    std::string_view piece = container.substr(start, feed - start);
+    for (size_t from = 0;;) {
+      size_t cr = piece.find('\r', from);
+      size_t to = cr == std::string_view::npos ? piece.size() : cr;
+      if (to > from) lines.push_back(piece.substr(from, to - from));
+      if (cr == std::string_view::npos) break;
+      from = cr + 1;
+    }
+    start = feed + 1;
   }
   return lines;
 }
