@@ -473,8 +473,8 @@ class HudBuilder {
     field->characterLimit = 20;
     if (field->textComponent) field->textComponent->richText = false;
     // The confirm closes the panel; the game stores the name and opens the store.
-    CloseWith(ui_.Button("BtnVerifie", window, anchor::kBottom, {0, 100}, {420, style::kTouch},
-                         "OPEN STORE", style::kGo, style::kLarge),
+    CloseWith(ui_.Button(names::kBtnVerifie, window, anchor::kBottom, {0, 100},
+                         {420, style::kTouch}, "OPEN STORE", style::kGo, style::kLarge),
               panel);
     Hidden(panel);
   }

@@ -76,6 +76,8 @@ inline constexpr const char* kPanelColorize = "PanelColorize";
 inline constexpr const char* kPanelPrices = "PanelPrices";
 inline constexpr const char* kPanelController = "PanelController";
 inline constexpr const char* kPanelJoystick = "PanelJoystick";
+// The store-name panel's confirm button (the game's spelling).
+inline constexpr const char* kBtnVerifie = "BtnVerifie";
 
 // ---- the HUD: buttons the hub's linker binds ----
 inline constexpr const char* kBtnInteract = "BtnInteract";
