@@ -1,8 +1,14 @@
 // A day of an open store, played headless over a stored full-store save:
 // seven stocked shelf units, the employee cashier, the door open and up to
 // ten customers shopping and queueing. Reports how many times faster than
-// real time the runner plays it. The day goes on from one iteration to the
-// next, each an hour of game time by default (AISLE_BENCH_HOURS sets it).
+// real time the runner plays it: an hour of game time by default
+// (AISLE_BENCH_HOURS sets it).
+//
+// A player serves the counter and refills the shelves; the benchmark stands
+// in for that work as the long-day test does: the first customer of each
+// checkout is sent off once it has queued six seconds, and empty slots are
+// refilled every 45 seconds. The employee's own service is not in the game
+// yet, so its queue is served the same way.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,7 +21,13 @@
 
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/customers/CashRegister.h"
+#include "game/customers/ItemInfo.h"
+#include "game/customers/NPC.h"
 #include "game/customers/ShoppingNPC.h"
+#include "game/customers/SideCashier.h"
+#include "game/player/Racks.h"
+#include "game/player/ShoppingShelf.h"
 #include "tools/sim/Runner.h"
 
 namespace {
@@ -50,6 +62,54 @@ std::string WriteSave(const std::filesystem::path& dir) {
   return {};
 }
 
+// Sends off the first customer of a checkout's queue once it has stood
+// there six seconds; true when one went.
+template <class Checkout>
+bool Serve(Checkout& checkout, double now, double& since) {
+  NPC* first = nullptr;
+  for (const auto& client : checkout.Clients) {
+    if (client) {
+      first = client->gameObject().template GetComponent<NPC>();
+      break;
+    }
+  }
+  if (!first || !first->IsArrivedCashier) {
+    since = now;
+    return false;
+  }
+  if (now - since < 6) return false;
+  first->FinishShopping = first->IsGoAway = true;
+  std::erase_if(checkout.Clients, [&](const engine::Ref<engine::Transform>& c) {
+    return !c || c.get() == &first->transform();
+  });
+  --checkout.TotalClients;
+  since = now;
+  return true;
+}
+
+// Puts a unit of goods in every empty slot, as the player does.
+void Restock(engine::World& world) {
+  engine::GameObject* goods = world.LoadTemplate("Apples");
+  if (!goods) return;
+  for (ShoppingShelf* unit : world.FindObjectsOfType<ShoppingShelf>()) {
+    for (const auto& rack : unit->Shelfs) {
+      if (!rack) continue;
+      bool filled = false;
+      for (const auto& slot : rack->SlotsMenu) {
+        if (!slot || slot->childCount() > 0) continue;
+        engine::GameObject* item = world.Instantiate(*goods, slot.get());
+        item->transform().SetLocalPosition(glm::vec3(0));
+        if (auto* info = item->GetComponent<ItemInfo>()) {
+          info->ItemName = "Apples";
+          info->Priceitem = 1.2f;
+        }
+        filled = true;
+      }
+      if (filled) rack->UpdateShelfData();
+    }
+  }
+}
+
 int Customers(engine::World& world) {
   const ShoppingNPC* spawner = world.FindObjectOfType<ShoppingNPC>();
   return spawner ? spawner->TotalItems : 0;
@@ -82,15 +142,30 @@ void BM_StoreDay(benchmark::State& state) {
     const double seconds = Hours() * 3600;
     int most = 0;
     double customerSeconds = 0;
+    int served = 0;
     for (auto _ : state) {
-      // In steps of a minute, to see how many customers the day holds.
-      for (double t = 0; t < seconds; t += 60) {
-        runner.RunSeconds(60);
-        const int now = Customers(runner.world());
-        most = std::max(most, now);
-        customerSeconds += now * 60.0;
+      engine::World& world = runner.world();
+      CashRegister* counter = world.FindObjectOfType<CashRegister>();
+      SideCashier* employee = world.FindObjectOfType<SideCashier>();
+      double counterSince = 0, employeeSince = 0, restocked = 0;
+      const int frames = static_cast<int>(seconds / aisle::sim::kFrameSeconds);
+      for (int f = 0; f < frames; ++f) {
+        runner.RunFrames(1);
+        const double now = world.time().time;
+        if (counter && Serve(*counter, now, counterSince)) ++served;
+        if (employee && Serve(*employee, now, employeeSince)) ++served;
+        if (now - restocked > 45) {
+          Restock(world);
+          restocked = now;
+        }
+        if (f % 3600 == 0) {
+          const int alive = Customers(world);
+          most = std::max(most, alive);
+          customerSeconds += alive * 60.0;
+        }
       }
     }
+    state.counters["served"] = served;
     const double played = seconds * static_cast<double>(state.iterations());
     state.counters["x_realtime"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
     state.counters["customers_mean"] = customerSeconds / played;

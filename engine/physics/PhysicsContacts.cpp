@@ -145,9 +145,16 @@ void PhysicsWorld::Impl::FindTriggers() {
     k.b = k.a == &trigger ? &p : &trigger;
     foundTriggers.push_back(k);
   };
-  auto staticTrigger = [](const ColliderProxy& q) { return q.trigger && !q.movesAsBody(); };
-  // A pair needs a side that moves, and few things move: each asks the
-  // broadphase for what its box meets; the exact shapes decide.
+  // A pair needs a side that moves, and few things move. A moving trigger
+  // asks the broadphase for everything its box meets; a moving solid looks
+  // through the standing triggers, which are few, box against box. The
+  // exact shapes decide.
+  staticTriggers.clear();
+  for (ColliderProxy* p : colliderList) {
+    if (p->trigger && !p->movesAsBody() && p->object && p->object->getBroadphaseHandle()) {
+      staticTriggers.push_back(p);
+    }
+  }
   for (ColliderProxy* p : colliderList) {
     if (!p->movesAsBody() || !p->object) continue;
     const btBroadphaseProxy* handle = p->object->getBroadphaseHandle();
@@ -155,22 +162,26 @@ void PhysicsWorld::Impl::FindTriggers() {
     if (p->trigger) {
       ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
                    [&](ColliderProxy& q) { consider(*p, q); });
-    } else {
-      ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
-                   [&](ColliderProxy& q) {
-                     if (staticTrigger(q)) consider(q, *p);
-                   });
+      continue;
+    }
+    for (ColliderProxy* q : staticTriggers) {
+      const btBroadphaseProxy& t = *q->object->getBroadphaseHandle();
+      if (TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.m_aabbMin, t.m_aabbMax)) {
+        consider(*q, *p);
+      }
     }
   }
   for (BodyProxy* b : bodyList) {
     if (b->members.empty() || !b->inWorld) continue;
     const btBroadphaseProxy* handle = b->body->getBroadphaseHandle();
     if (!handle) continue;
-    ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, b->body.get(),
-                 [&](ColliderProxy& q) {
-                   if (!staticTrigger(q)) return;
-                   for (ColliderProxy* m : b->members) consider(q, *m);
-                 });
+    for (ColliderProxy* q : staticTriggers) {
+      const btBroadphaseProxy& t = *q->object->getBroadphaseHandle();
+      if (!TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.m_aabbMin, t.m_aabbMax)) {
+        continue;
+      }
+      for (ColliderProxy* m : b->members) consider(*q, *m);
+    }
   }
   std::sort(foundTriggers.begin(), foundTriggers.end(),
             [](const PairKey& x, const PairKey& y) { return x.key < y.key; });

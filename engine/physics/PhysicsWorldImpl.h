@@ -203,6 +203,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_impl::HeldPair> triggerPairs;  // sorted by key
   std::vector<physics_impl::HeldPair> contactPairs;  // sorted by key
+  std::vector<ColliderProxy*> staticTriggers;        // scratch
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
   std::vector<physics_impl::Contact> foundContacts;  // scratch
   std::vector<physics_impl::PhysicsEvent> events;    // scratch
