@@ -399,6 +399,7 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::ExpectScene:
     case CommandKind::ExpectTimescale:
     case CommandKind::ExpectResolutionScale:
+    case CommandKind::ExpectCustomers:
     case CommandKind::ExpectAnim:
     case CommandKind::ExpectAnimParam: return ExpectSeen(c);
     case CommandKind::ExpectSound:

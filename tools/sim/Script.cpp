@@ -53,7 +53,8 @@ bool IsExpectation(CommandKind kind) {
     case CommandKind::ExpectPlayed:
     case CommandKind::ExpectVolume:
     case CommandKind::ExpectListener:
-    case CommandKind::ExpectFlag: return true;
+    case CommandKind::ExpectFlag:
+    case CommandKind::ExpectCustomers: return true;
     default: return false;
   }
 }
@@ -406,7 +407,7 @@ std::optional<std::string> LineParser::ParseExpect() {
   static constexpr std::string_view kWhat =
       "kv, text, shown, hidden, interactable, not-interactable, count, position, euler, "
       "scale, fill, colour, outline, halo, scene, timescale, resolution-scale, anim, "
-      "anim-param, sound, played, volume, listener, flag, notification or log";
+      "anim-param, sound, played, volume, listener, flag, customers, notification or log";
   if (!HasArg(0)) return std::string("expect what? use ") + std::string(kWhat);
   const std::string what = Arg(0);
   first_ = 2;
@@ -470,10 +471,12 @@ std::optional<std::string> LineParser::ParseExpect() {
     AISLE_SIM_TRY(Op(n - 2));
     return Number(n - 1, "the value");
   }
-  if (what == "timescale" || what == "resolution-scale" || what == "listener") {
+  if (what == "timescale" || what == "resolution-scale" || what == "listener" ||
+      what == "customers") {
     c.kind = what == "timescale"          ? CommandKind::ExpectTimescale
              : what == "resolution-scale" ? CommandKind::ExpectResolutionScale
-                                          : CommandKind::ExpectListener;
+             : what == "listener"         ? CommandKind::ExpectListener
+                                          : CommandKind::ExpectCustomers;
     AISLE_SIM_TRY(Arity(2, 2, "expect " + what + " OP V"));
     AISLE_SIM_TRY(Op(0));
     return Number(1, "the value");

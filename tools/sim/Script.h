@@ -57,6 +57,7 @@ enum class CommandKind {
   ExpectVolume,
   ExpectListener,
   ExpectFlag,
+  ExpectCustomers,
 };
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };

@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
+#include "game/customers/NPC.h"
 #include "game/player/BooleanManager.h"
 #include "tools/sim/Runner.h"
 #include "tools/sim/Subsystems.h"
@@ -164,6 +165,9 @@ CommandResult Runner::ExpectSeen(const Command& c) {
       return Compare("the time scale", world().time().timeScale, c);
     case CommandKind::ExpectResolutionScale:
       return Compare("the resolution scale", engine::RenderSettings::Of(world()).resolutionScale,
+                     c);
+    case CommandKind::ExpectCustomers:
+      return Compare("the customers", static_cast<double>(world().FindObjectsOfType<NPC>().size()),
                      c);
     default: break;
   }
