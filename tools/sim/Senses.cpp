@@ -167,8 +167,8 @@ CommandResult Runner::ExpectSeen(const Command& c) {
       return Compare("the resolution scale", engine::RenderSettings::Of(world()).resolutionScale,
                      c);
     case CommandKind::ExpectCustomers:
-      return Compare("the customers", static_cast<double>(world().FindObjectsOfType<NPC>().size()),
-                     c);
+      return Compare("the number of customers",
+                     static_cast<double>(world().FindObjectsOfType<NPC>().size()), c);
     default: break;
   }
   const std::vector<engine::GameObject*> objects = Lookup(c.name, true);
