@@ -218,3 +218,19 @@ TEST_F(Records, InstancesAreNewAcrossRestartsAndAboveEveryStoredOne) {
   SetContainer(Box(1, {0, 0, 0}, "41"));
   EXPECT_EQ(hub->NewInstanceID(), "42");
 }
+
+TEST(RecordLines, SplitAtEveryLineEndAndDropEmptyPieces) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  } cases[] = {{"", {}},
+               {"\n\r\n", {}},
+               {"a", {"a"}},
+               {"a\r\nb", {"a", "b"}},
+               {"\r\ra\r", {"a"}},
+               {"a\n\nb\r", {"a", "b"}},
+               {"a\rb\nc\r\nd", {"a", "b", "c", "d"}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShoppingScripts::Helper::SplitRecordLines(c.text), c.lines) << c.text;
+  }
+}
