@@ -269,6 +269,14 @@ class HudBuilder {
     auto* field = ui_.Input("QuantityField", quantity, anchor::kFill, {0, 0}, {0, 0}, "0", "0");
     field->contentType = engine::InputContentType::IntegerNumber;
     field->characterLimit = 2;
+    // The count sits in the middle, between "-" and "+".
+    for (engine::Text* text :
+         {field->textComponent.get(),
+          field->placeholder ? field->placeholder->GetComponent<engine::Text>() : nullptr}) {
+      if (!text) continue;
+      text->alignment = engine::TextAlignment::MiddleCenter;
+      text->fontSize = style::kLarge;
+    }
     Hidden(r);
   }
 
