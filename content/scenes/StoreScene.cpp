@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/BoxesState.h"
+#include "content/CheckoutState.h"
 #include "content/ComputerState.h"
 #include "content/CustomersState.h"
 #include "content/PlayerAndSounds.h"
@@ -71,6 +72,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   AttachPlayerAndSounds(world);
   AttachSceneFlow(world);
   AttachCustomers(world, data);
+  AttachCheckout(world, data);
   AttachBoxesAndTrash(world);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is

@@ -35,6 +35,7 @@ void PlayerCharacter::SetEraser(bool Status) {
 }
 
 void PlayerCharacter::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().name() == names::kCashierTrigger) TakeUpCounter();
   if (other.gameObject().name() == names::kTriggerTrash) {
     if (auto* trash = world().FindObjectOfType<Dumpset>()) trash->OpenBox(true);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/Sprite.h"
@@ -21,6 +22,11 @@ class ShopBox;
 class Racks;
 class ShelfReference;
 class CashRegister;
+class NPC;
+class ItemInfo;
+namespace engine {
+class InputField;
+}  // namespace engine
 
 class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
  public:
@@ -59,7 +65,8 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   void Update() override;
   // Walking and looking, after every other per-frame update.
   void LateUpdate() override;
-  // The trash lid opens while the player stands at it.
+  // The trash lid opens while the player stands at it; walking into the
+  // checkout's trigger with empty hands takes up the counter.
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 
@@ -85,9 +92,27 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   void RotateObject(float degrees);
   // Opens the ordering computer (bound to BtnInteract).
   void SetComputer();
-  // Takes the customer's payment at the register (bound to BtnInteract);
-  // the payment at the register completes it.
+
+  // ---- the checkout (game/player/PlayerCheckout.cpp) ----
+  // The view when the player takes up the counter and when it leaves it.
+  static constexpr glm::vec3 kCounterView{7.937f, -60.583f, 0};
+  static constexpr glm::vec3 kLeaveCounterView{21.88f, 71.944f, 0};
+  static constexpr float kCameraMoveSeconds = 2.0f;
+
+  // Walking into "CashierTrigger": locks the player at the counter.
+  void TakeUpCounter();
+  // The Leave button's action.
+  void LeaveCounter();
+  // The pay action (bound to BtnInteract on the customer's card or cash):
+  // opens the card terminal and moves the view onto it.
   void TakePayment();
+  // The terminal's confirm button: a typed amount equal to the customer's
+  // total, to the cent, ends the sale and books it with the margin.
+  void ConfirmPayment(NPC* customer, engine::InputField* field);
+  // The store's margin on a sale at the register of total `price`.
+  float CalculateProfit(float price) const;
+  // Moves the camera onto the terminal (true) or back to where it was.
+  engine::Sequence ResetCameraPosition(bool Moving);
 
   // The fill button's action: one unit of the carried box flies into the
   // first free slot of `shelf` (game/player/PlayerRestocking.cpp).
@@ -100,5 +125,11 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   void DoorsAndComputer(engine::Collider& C, int L);
   void DisableShelfingTriggers();
 
+  CashRegister* Counter() const;
+  // Hides the terminal's entry panel and unbinds its confirm button.
+  void CloseTerminal();
+
   engine::Ref<ShopBox> dropBound_;  // the box DropBtn is bound to
+  engine::SequenceId cameraMove_{};
+  engine::Ref<ItemInfo> scanBound_;  // the good BtnInteract scans
 };

@@ -151,13 +151,18 @@ void PlayerCharacter::ManagerLogic() {
       Show(ui->BtnInteract, true);
       return;
     }
+    // Only the served customer's goods waiting on the counter: not one
+    // already gliding to the scanner, another customer's, nor a rack's.
+    CashRegister* counter = CashData ? CashData.get() : CashRegister::instance();
     auto* item = target.GetComponent<ItemInfo>();
-    if (!item) {
+    if (!item || !counter || !counter->CanScan(item)) {
       Hide(ui->BtnInteract);
       return;
     }
     if (hub->ModsController) hub->ModsController->SetHigh(&target, true);
-    if (Shown(ui->BtnInteract)) return;
+    // Straight from one good to the next, the button follows the aim.
+    if (Shown(ui->BtnInteract) && scanBound_.get() == item) return;
+    scanBound_ = item;
     engine::Ref<ItemInfo> good(item);
     engine::Ref<PlayerCharacter> self(this);
     ButtonRef button = ui->BtnInteract;
@@ -562,9 +567,4 @@ void PlayerCharacter::SetComputer() {
   if (opened != 0 && opened != 1) return;
   if (auto* outlines = MeshOutlines::_instance()) outlines->TurnOffOutline();
   ShopBackend::SaveData(kComputerOutline, opened == 0 ? "1" : "2", DataType::IntV);
-}
-
-void PlayerCharacter::TakePayment() {
-  // The payment at the register is not built yet.
-  engine::LogWarning("The card terminal is not ready yet");
 }

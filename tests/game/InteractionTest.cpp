@@ -280,7 +280,7 @@ TEST_F(Interaction, ADoorTogglesAndTheComputerOpens) {
   EXPECT_FALSE(door->opened);
 }
 
-TEST_F(Interaction, AtTheCheckoutTheGoodsAreScannedThenThePaymentTaken) {
+TEST_F(Interaction, AtTheCheckoutOnlyCounterGoodsAreScannedThenThePaymentIsOffered) {
   auto thing = [&](const char* name, const glm::vec3& at) {
     engine::World::BuildScope scope(scene.world);
     engine::GameObject* object = scene.world.CreateObject(name);
@@ -302,10 +302,10 @@ TEST_F(Interaction, AtTheCheckoutTheGoodsAreScannedThenThePaymentTaken) {
   scene.Aim(cardAt);
   scene.Frames(2);
   EXPECT_FALSE(scene.Shown(buttons().BtnInteract));  // no payment before the scan
+  // A good nobody laid out on the counter (a rack's, say) is not offered
+  // for scanning: with nobody served there is no customer to charge.
   scene.Aim(goodAt);
   scene.Frames(2);
-  ASSERT_TRUE(scene.Shown(buttons().BtnInteract));
-  ASSERT_TRUE(scene.Press(buttons().BtnInteract));
   EXPECT_FALSE(scene.Shown(buttons().BtnInteract));
 
   flags().IsCheckingMethode = true;
