@@ -139,13 +139,13 @@ void ComputerController::OnEnable() {
   } else {
     ShopBackend::SaveData(seenKey, "1", DataType::floatV);
   }
-  shownCash_ = -1;
+  shownCash_ = kNotShown;
 }
 
 void ComputerController::LateUpdate() {
   if (!PriceCash) return;
   int64_t cents = Cents(ReadCash(false));
-  if (cents == shownCash_ && !PriceCash->text.empty()) return;
+  if (cents == shownCash_) return;
   shownCash_ = cents;
   PriceCash->text = "Shop Balance: $" + ShopBackend::FixedText(Money(cents));
 }

@@ -106,7 +106,8 @@ class ComputerController : public engine::Behaviour<ComputerController> {
   static float StoredLevel();
   ShoppingController* Hub() const;
 
+  static constexpr int64_t kNotShown = INT64_MIN;
   mutable engine::Ref<ShoppingController> hub_;
   int64_t totalCents_ = 0;
-  int64_t shownCash_ = -1;  // the cents the balance line shows
+  int64_t shownCash_ = kNotShown;  // the cents the balance line shows
 };
