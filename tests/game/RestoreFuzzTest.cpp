@@ -84,13 +84,12 @@ class RestoreFuzz : public ::testing::Test {
                   {"ShelfUnit", "Shelf", "shelf_icon"},
                   {"Plant", "Any title", "plant_icon"}};
     const auto& v = kValid[f.Pick(static_cast<int>(std::size(kValid)))];
-    std::vector<std::string> field = {v.kind,
-                                      v.title,
-                                      v.icon,
-                                      std::to_string(f.Pick(3)),
-                                      std::to_string(f.Pick(kSlots + 1)),
-                                      VectorText({static_cast<float>(i), 0, f.Pick(50) * 0.25f}),
-                                      VectorText({0, 90.0f * f.Pick(4), 0})};
+    std::vector<std::string> field = {
+        v.kind, v.title, v.icon, std::to_string(f.Pick(3)),
+        // Now and then more units than slots: they share.
+        std::to_string(f.Chance(0.1) ? kSlots + 1 + f.Pick(88) : f.Pick(kSlots + 1)),
+        VectorText({static_cast<float>(i), 0, f.Pick(50) * 0.25f}),
+        VectorText({0, 90.0f * f.Pick(4), 0})};
     if (f.Chance(0.7)) field.push_back(std::to_string(i + 1));
     const bool box = field[0] == "Interactive Box" || field[0] == "BigBox";
     std::string kind = box ? field[0] : "piece";
