@@ -108,3 +108,34 @@ TEST_F(LongDay, NobodyStallsAndTheCountStaysInBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a day of the small shop shows, frame by frame, in a few numbers.
+std::vector<float> PlayADay() {
+  test::CustomerShop shop;
+  shop.Open();
+  shop.Unit("WallShelf", {-3, 0, 4}, {6, 6});
+  shop.Unit("DrinksFridge", {3, 0, 4}, {6});
+  shop.Spawner(8);
+  std::vector<float> seen;
+  for (int f = 0; f < 60 * 120; ++f) {
+    shop.world->Step(test::kFrame);
+    if (f % 30 != 0) continue;
+    for (NPC* c : shop.Alive()) {
+      const glm::vec3 p = c->transform().position();
+      seen.insert(seen.end(), {p.x, p.z, static_cast<float>(c->Items.size())});
+    }
+    seen.push_back(static_cast<float>(shop.notifications.size()));
+  }
+  return seen;
+}
+
+}  // namespace
+
+TEST(LongDayReplay, ASeedReplaysTheDayExactly) {
+  const std::vector<float> first = PlayADay();
+  const std::vector<float> second = PlayADay();
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_EQ(first, second);
+}
