@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "content/StoreState.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/InputField.h"
@@ -77,14 +78,7 @@ StoreScene BuildStoreScene(engine::World& world, int bigPoints, int smallPoints,
   s.win->clip = audio.AddClip("win", 2);
   s.bg->clip = audio.AddClip("music", 60, true);
 
-  s.ui = hubObject->AddComponent<ShoppingUI>();
-  hubObject->AddComponent<ShoppingData>();
-  s.buttons = hubObject->AddComponent<ShoppingButtonsLinker>();
-  s.points = hubObject->AddComponent<ShoppingTransforms>();
-  s.mods = hubObject->AddComponent<DeliveryBoxMods>();
-  s.hub = hubObject->AddComponent<ShoppingController>();
-
-  auto panel = [&](const std::string& name, bool shown) {
+  auto panel = [&](const char* name, bool shown) {
     engine::GameObject* p = world.CreateObject(name);
     p->SetActive(shown);
     return p;
@@ -92,23 +86,31 @@ StoreScene BuildStoreScene(engine::World& world, int bigPoints, int smallPoints,
   engine::GameObject* login = panel(names::kPanelLoginName, false);
   world.CreateObject("Field", &login->transform())->AddComponent<engine::InputField>();
   world.CreateObject(names::kBtnVerifie, &login->transform())->AddComponent<engine::Button>();
-  s.ui->PanelLoginName = login;
-  s.ui->PanelComputer = panel(names::kPanelComputer, true);
-  s.ui->PanelSettings = panel(names::kPanelSettings, false);
+  panel(names::kPanelComputer, true);
+  for (const char* name : {names::kPanelSettings, names::kPanelGhost, names::kPanelColorize,
+                           names::kPanelPrices, names::kPanelController, names::kPanelJoystick}) {
+    panel(name, false);
+  }
+  // The menu buttons show; the contextual ones wait hidden, as on the HUD.
+  for (const char* name :
+       {names::kTurnOff, names::kSettingBtn, names::kActiveEraser, names::kEmptyHand}) {
+    MakeButton(world, name);
+  }
+  for (const char* name :
+       {names::kBtnInteract, names::kShop, names::kCustomization, names::kLeaveCash,
+        names::kSoundBtn, names::kPickUp, names::kDataPrompt, names::kDropBtn, names::kUnpackItem,
+        names::kRotateLeft, names::kRotateRight, names::kPlaceBtn, names::kMoveBtn,
+        names::kFillShelfBtn, names::kChangePriceBtn}) {
+    MakeButton(world, name)->gameObject().SetActive(false);
+  }
 
-  s.buttons->TurnOff = MakeButton(world, names::kTurnOff);
-  s.buttons->SettingBtn = MakeButton(world, names::kSettingBtn);
-  s.buttons->ActiveEraser = MakeButton(world, names::kActiveEraser);
-  s.buttons->EmptyHand = MakeButton(world, names::kEmptyHand);
-
-  s.hub->NameStore = world.CreateObject(names::kNameStore)->AddComponent<engine::Text>();
-  s.hub->CashValue = world.CreateObject(names::kCashValue)->AddComponent<engine::Text>();
-  s.hub->StoreLevel = world.CreateObject(names::kStoreLevel)->AddComponent<engine::Text>();
-  auto* fill = world.CreateObject(names::kLevelValueFill)->AddComponent<engine::Image>();
-  fill->type = engine::ImageType::Filled;
-  s.hub->LevelValueFill = fill;
-  s.hub->BoxOne = world.CreateObject(names::kBoxOne);
-  s.hub->BoxTwo = world.CreateObject(names::kBoxTwo);
+  world.CreateObject(names::kNameStore)->AddComponent<engine::Text>();
+  world.CreateObject(names::kCashValue)->AddComponent<engine::Text>();
+  world.CreateObject(names::kStoreLevel)->AddComponent<engine::Text>();
+  world.CreateObject(names::kLevelValueFill)->AddComponent<engine::Image>()->type =
+      engine::ImageType::Filled;
+  world.CreateObject(names::kBoxOne);
+  world.CreateObject(names::kBoxTwo);
 
   s.notificationParent = world.CreateObject("Notifications");
   engine::GameObject* note =
@@ -116,20 +118,24 @@ StoreScene BuildStoreScene(engine::World& world, int bigPoints, int smallPoints,
   note->transform().SetLocalScale(glm::vec3(0.5f));
   world.CreateObject("Label", &note->transform())->AddComponent<engine::Text>();
   note->SetActive(false);
-  s.hub->NotificationPref = note;
 
-  s.points->ListBigBox = MakePoints(world, names::kBigBoxPoint, bigPoints, 10);
-  s.points->ListSmallBox = MakePoints(world, names::kSmallBoxPoint, smallPoints, 20);
-  s.points->ListInsideRoom = MakePoints(world, names::kInsideRoomPoint, 3, 30);
-  s.mods->BoxSmall = MakeBoxTemplate(world, names::kSmallBoxTemplate, slots, false);
-  s.mods->BoxLarg = MakeBoxTemplate(world, names::kBigBoxTemplate, 0, true);
+  MakePoints(world, names::kBigBoxPoint, bigPoints, 10);
+  MakePoints(world, names::kSmallBoxPoint, smallPoints, 20);
+  MakePoints(world, names::kInsideRoomPoint, 3, 30);
+  MakeBoxTemplate(world, names::kSmallBoxTemplate, slots, false);
+  MakeBoxTemplate(world, names::kBigBoxTemplate, 0, true);
 
   engine::GameObject* playerObject = world.CreateObject(names::kPlayer);
-  s.player = playerObject->AddComponent<PlayerCharacter>();
-  engine::GameObject* eraser = world.CreateObject(names::kEraser, &playerObject->transform());
-  eraser->SetActive(false);
-  s.player->Eraser = &eraser->transform();
-  s.player->_ShoppingController = s.hub;
+  world.CreateObject(names::kEraser, &playerObject->transform())->SetActive(false);
+
+  // The game's own wiring, as the store scene's builder calls it.
+  aisle::content::AttachStoreState(world);
+  s.hub = hubObject->GetComponent<ShoppingController>();
+  s.ui = hubObject->GetComponent<ShoppingUI>();
+  s.buttons = hubObject->GetComponent<ShoppingButtonsLinker>();
+  s.points = hubObject->GetComponent<ShoppingTransforms>();
+  s.mods = hubObject->GetComponent<DeliveryBoxMods>();
+  s.player = playerObject->GetComponent<PlayerCharacter>();
   return s;
 }
 

@@ -52,8 +52,10 @@ struct StoreScene {
   engine::AudioSource* bg = nullptr;     // "BG"
 };
 
-// Builds the scene with the hub's callbacks held back until every field is
-// set, as the content builder does.
+// Builds the named objects the hub and the player look for (every one, so
+// the wiring reports nothing missing) and wires them with the game's own
+// attach step (content's AttachStoreState), inside one build scope as the
+// store scene's builder does.
 StoreScene BuildStoreScene(engine::World& world, int bigPoints = 5, int smallPoints = 5,
                            int slots = 12);
 
