@@ -137,6 +137,8 @@ bool App::OpenWindow() {
   if (options_.sound && !offline) {
     if (!sound_->Open(error)) engine::LogWarning("No sound: " + error);
   }
+  // Nobody hears a closed device: make no samples for it (--mute starts faster).
+  sound_->SetMuted(!sound_->isOpen());
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -80,22 +81,29 @@ void SoundDevice::RegisterClips(engine::World& world) {
   for (const StandardClip& c : kStandard) {
     if (!audio.FindClip(c.name)) audio.AddClip(c.name, NaturalLength(c.kind), c.loop);
   }
-  SynthesizeMissing(world);
 }
 
-void SoundDevice::SynthesizeMissing(engine::World& world) {
-  auto* audio = world.GetSystem<engine::AudioSystem>();
-  if (!audio || audio->clips().size() == knownClips_) return;
-  knownClips_ = audio->clips().size();
-  for (const engine::AudioClipPtr& clip : audio->clips()) {
-    if (!clip || samples_.count(clip->name)) continue;
-    SoundMatch match = SoundKindFor(clip->name);
-    if (!match.known && warned_.insert(clip->name).second) {
-      engine::LogWarning("No sound made for the clip \"" + clip->name + "\"; it plays a click.");
-    }
-    samples_[clip->name] = std::make_shared<const std::vector<float>>(
-        Synthesize(match.kind, kSampleRate, clip->length));
+SoundDevice::Samples SoundDevice::SamplesFor(const engine::AudioClip& clip) {
+  if (auto it = samples_.find(clip.name); it != samples_.end()) return it->second;
+  if (auto it = making_.find(clip.name); it != making_.end()) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    Samples made = it->second.get();
+    making_.erase(it);
+    samples_[clip.name] = made;
+    return made;
   }
+  SoundMatch match = SoundKindFor(clip.name);
+  if (!match.known && warned_.insert(clip.name).second) {
+    engine::LogWarning("No sound made for the clip \"" + clip.name + "\"; it plays a click.");
+  }
+  const float length = clip.length > 0 ? clip.length : NaturalLength(match.kind);
+  auto make = [kind = match.kind, seconds = clip.length] {
+    return std::make_shared<const std::vector<float>>(Synthesize(kind, kSampleRate, seconds));
+  };
+  // A click is made in microseconds; music takes long enough to hold up a frame.
+  if (length < kWorkerSeconds) return samples_[clip.name] = make();
+  making_[clip.name] = std::async(std::launch::async, make);
+  return nullptr;
 }
 
 void SoundDevice::SetPaused(bool paused) { mixer_.SetPaused(paused); }
@@ -103,11 +111,10 @@ void SoundDevice::SetPaused(bool paused) { mixer_.SetPaused(paused); }
 void SoundDevice::Update(engine::World& world) {
   voices_.clear();
   auto* audio = world.GetSystem<engine::AudioSystem>();
-  if (!audio) {
+  if (!audio || muted_) {
     mixer_.Sync(voices_);
     return;
   }
-  SynthesizeMissing(world);
   // Positional voices are heard from the listener (the camera, usually).
   glm::vec3 ear(0), earRight(1, 0, 0);
   if (auto* listener = world.FindObjectOfType<engine::AudioListener>()) {
@@ -117,11 +124,9 @@ void SoundDevice::Update(engine::World& world) {
   const bool paused = audio->paused();
   for (const engine::Voice& v : audio->voices()) {
     if (!v.clip || v.delay > 0) continue;
-    auto it = samples_.find(v.clip->name);
-    if (it == samples_.end()) continue;
     MixVoice m;
     m.id = v.id;
-    m.samples = it->second;
+    m.samples = SamplesFor(*v.clip);  // none yet: the mixer takes the voice up when ready
     m.time = v.time;
     m.volume = v.effectiveVolume;
     m.loop = v.loop;

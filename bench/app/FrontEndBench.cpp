@@ -53,3 +53,25 @@ void MixVoices(benchmark::State& state) {
 BENCHMARK(MixVoices)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// What the window's start-up paid before the first picture when it made
+// every clip up front, music included; now each clip waits for its first
+// voice, and the music is made on a worker.
+void SynthesiseEveryClip(benchmark::State& state) {
+  using aisle::app::SoundKind;
+  for (auto _ : state) {
+    size_t samples = 0;
+    for (int k = 0; k <= static_cast<int>(SoundKind::Music); ++k) {
+      samples += aisle::app::Synthesize(static_cast<SoundKind>(k), 48000).size();
+    }
+    benchmark::DoNotOptimize(samples);
+  }
+}
+BENCHMARK(SynthesiseEveryClip)->Unit(benchmark::kMillisecond);
+
+void SynthesiseMusic(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(aisle::app::Synthesize(aisle::app::SoundKind::Music, 48000).size());
+  }
+}
+BENCHMARK(SynthesiseMusic)->Unit(benchmark::kMillisecond);

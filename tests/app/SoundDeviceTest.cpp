@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/SoundDevice.h"
 #include "engine/audio/AudioListener.h"
@@ -73,6 +75,30 @@ TEST_F(SoundDeviceTest, AnUnknownClipClicksAndIsNamedOnce) {
     warnings += line.text.find("\"mystery\"") != std::string::npos;
   }
   EXPECT_EQ(warnings, 1);
+}
+
+// Long clips are made on a worker: the voice joins the mix once they are.
+TEST_F(SoundDeviceTest, MusicArrivesFromTheWorker) {
+  device.RegisterClips(world);
+  engine::AudioSource* music = Source("music_store", 4);
+  music->Play();
+  device.Update(world);
+  ASSERT_EQ(device.lastVoices().size(), 1u);
+  for (int i = 0; i < 500 && !device.lastVoices()[0].samples; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    device.Update(world);
+  }
+  ASSERT_NE(device.lastVoices()[0].samples, nullptr);
+  EXPECT_EQ(device.lastVoices()[0].samples->size(), size_t(4 * SoundDevice::kSampleRate));
+}
+
+TEST_F(SoundDeviceTest, MutedMakesNothing) {
+  device.SetMuted(true);
+  device.RegisterClips(world);
+  Source("door_open", 0.8f)->Play();
+  device.Update(world);
+  EXPECT_TRUE(device.lastVoices().empty());
+  ASSERT_NE(engine::AudioSystem::Of(world).FindClip("music"), nullptr);
 }
 
 }  // namespace
