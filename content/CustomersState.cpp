@@ -85,20 +85,20 @@ void AttachCheckoutHint(engine::World& world, const GameData& data) {
 
 void AttachCars(engine::World& world, const GameData& data) {
   const auto& street = data.store.street;
-  for (const CarSpec& spec : street.cars) {
-    engine::GameObject* car = RequireNamed(world, spec.name);
-    engine::GameObject* route = FindNamed(world, names::kCarRoute + std::to_string(spec.route));
+  for (const CarSpec& entry : street.cars) {
+    engine::GameObject* car = RequireNamed(world, entry.name);
+    engine::GameObject* route = FindNamed(world, names::kCarRoute + std::to_string(entry.route));
     if (!car || !route) continue;
     auto* driver = Ensure<AICarWaypoint>(*car);
     driver->waypoints.clear();
     for (engine::Transform* point : route->transform().children()) {
       driver->waypoints.emplace_back(point);
     }
-    driver->speed = spec.speed;
-    driver->turnSpeed = spec.turnSpeed;
+    driver->speed = entry.speed;
+    driver->turnSpeed = entry.turnSpeed;
     // It stands on its start point, facing the next one.
     const int count = static_cast<int>(driver->waypoints.size());
-    driver->currentWaypointIndex = count > 0 ? (spec.start + 1) % count : 0;
+    driver->currentWaypointIndex = count > 0 ? (entry.start + 1) % count : 0;
     driver->obstacleLayer = engine::LayerBit(kLayerCars) | engine::LayerBit(kLayerCustomers) |
                             engine::LayerBit(kLayerPlayer);
   }

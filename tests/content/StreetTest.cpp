@@ -66,9 +66,9 @@ TEST_F(Street, CustomersComeInTheLooksOfTheData) {
 }
 
 TEST_F(Street, EveryCarDrivesItsWholeRoute) {
-  const auto& specs = Data().store.street.cars;
+  const auto& routes = Data().store.street.cars;
   std::vector<AICarWaypoint*> cars = world->FindObjectsOfType<AICarWaypoint>(true);
-  ASSERT_EQ(cars.size(), specs.size());
+  ASSERT_EQ(cars.size(), routes.size());
   std::map<AICarWaypoint*, std::set<int>> reached;
   // Two minutes: each car laps its route, halting behind the others.
   for (int f = 0; f < 60 * 120; ++f) {
