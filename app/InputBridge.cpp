@@ -10,10 +10,13 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/SceneNames.h"
 
 namespace aisle::app {
 
 namespace {
+
+namespace names = ShoppingScripts::SceneNames;
 
 constexpr int kMousePointer = 0;
 constexpr int kFingerBase = 16;  // finger pointers follow the mouse's
@@ -21,13 +24,15 @@ constexpr int kFingerBase = 16;  // finger pointers follow the mouse's
 constexpr float kLookPerPixel = 0.02f;
 
 const ButtonKey kKeys[] = {
-    {SDLK_e, "E", {"BtnInteract", "UnpackItem", "MoveBtn", "PlaceBtn", nullptr}},
-    {SDLK_f, "F", {"PickUp", "FillShelfBtn", nullptr}},
-    {SDLK_g, "G", {"DropBtn", nullptr}},
-    {SDLK_q, "Q", {"RotateLeft", nullptr}},
-    {SDLK_r, "R", {"RotateRight", nullptr}},
-    {SDLK_p, "P", {"ChangePriceBtn", nullptr}},
-    {SDLK_x, "X", {"ActiveEraser", "EmptyHand", nullptr}},
+    {SDLK_e,
+     "E",
+     {names::kBtnInteract, names::kUnpackItem, names::kMoveBtn, names::kPlaceBtn, nullptr}},
+    {SDLK_f, "F", {names::kPickUp, names::kFillShelfBtn, nullptr}},
+    {SDLK_g, "G", {names::kDropBtn, nullptr}},
+    {SDLK_q, "Q", {names::kRotateLeft, nullptr}},
+    {SDLK_r, "R", {names::kRotateRight, nullptr}},
+    {SDLK_p, "P", {names::kChangePriceBtn, nullptr}},
+    {SDLK_x, "X", {names::kActiveEraser, names::kEmptyHand, nullptr}},
 };
 
 engine::GameObject* ShownButton(engine::World& world, const ButtonKey& key) {

@@ -34,7 +34,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
   if (!component) return nullptr;
   if (dynamic_cast<Transform*>(component.get())) {
-    LogError("\"" + name_ + "\" already has a transform.");
+    LogError(Quoted(name_) + " already has a transform.");
     return nullptr;
   }
   Component* raw = component.get();

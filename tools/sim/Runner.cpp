@@ -14,6 +14,7 @@
 #include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
 #include "game/core/Notifications.h"
+#include "game/core/SceneNames.h"
 #include "game/player/PlayerCharacter.h"
 #include "tools/sim/Subsystems.h"
 
@@ -28,6 +29,7 @@ CommandResult Pass() { return {}; }
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
 CommandResult Unrunnable(std::string reason) { return {Outcome::Unrunnable, std::move(reason)}; }
 
+namespace names = ShoppingScripts::SceneNames;
 using engine::Quoted;
 
 std::string FormatVector(const glm::vec3& v) {
@@ -193,18 +195,18 @@ engine::GameObject* Runner::FindPlayer() const {
   if (auto* character = world().FindObjectOfType<PlayerCharacter>()) {
     return &character->gameObject();
   }
-  return world().Find("Player");
+  return world().Find(names::kPlayer);
 }
 
 engine::GameObject* Runner::FindObject(std::string_view name) const {
-  if (name == "Player") return FindPlayer();
+  if (name == names::kPlayer) return FindPlayer();
   std::vector<engine::GameObject*> found = Lookup(name);
   return found.empty() ? nullptr : found.front();
 }
 
 std::vector<engine::GameObject*> Runner::Lookup(std::string_view address,
                                                 bool includeInactive) const {
-  if (address == "Player") {
+  if (address == names::kPlayer) {
     engine::GameObject* player = FindPlayer();
     if (player) return {player};
     return {};
@@ -216,7 +218,7 @@ std::vector<engine::GameObject*> Runner::Lookup(std::string_view address,
     const AddressPart& part = parts[i];
     std::vector<engine::GameObject*> next;
     if (i == 0) {
-      if (part.name == "Player") {
+      if (part.name == names::kPlayer) {
         if (engine::GameObject* player = FindPlayer()) next.push_back(player);
       } else {
         next = world().FindAll(part.name, includeInactive);
