@@ -303,13 +303,14 @@ engine::Sequence NPC::LoadingAction() {
   EnableAgent(false);
   co_await engine::WaitEndOfFrame{};
 
-  ShoppingShelf* unit = SelectedShelf.get();
-  std::vector<Racks*> activeShelfs;
+  // Handles, not pointers: the player may take the unit away meanwhile.
+  engine::Ref<ShoppingShelf> unit = SelectedShelf;
+  std::vector<engine::Ref<Racks>> activeShelfs;
   int total = 0;
   if (unit) {
     for (const auto& rack : unit->Shelfs) {
       if (rack && rack->TotalItems > 0) {
-        activeShelfs.push_back(rack.get());
+        activeShelfs.push_back(rack);
         total += rack->TotalItems;
       }
     }
@@ -331,9 +332,11 @@ engine::Sequence NPC::LoadingAction() {
       // it has.
       const std::vector<Racks*> stocked = RacksWithGoods(activeShelfs);
       if (stocked.empty()) break;
-      Racks* shelfedInfo = stocked[engine::Random::Range(0, static_cast<int>(stocked.size()))];
+      engine::Ref<Racks> shelfedInfo =
+          stocked[engine::Random::Range(0, static_cast<int>(stocked.size()))];
       co_await engine::WaitFrame{};
       if (removed_) co_return;
+      if (!shelfedInfo) continue;
       std::vector<engine::Transform*> slots;
       for (const auto& slot : shelfedInfo->SlotsMenu) {
         if (slot && slot->childCount() > 0) slots.push_back(slot.get());
@@ -343,8 +346,9 @@ engine::Sequence NPC::LoadingAction() {
           slots[engine::Random::Range(0, static_cast<int>(slots.size()))];
       co_await engine::WaitFrame{};
       if (removed_) co_return;
+      if (!shelfedInfo) continue;
 
-      ShoppingShelf* rackUnit = shelfedInfo->ShelfData ? shelfedInfo->ShelfData.get() : unit;
+      ShoppingShelf* rackUnit = shelfedInfo->ShelfData ? shelfedInfo->ShelfData.get() : unit.get();
       if (rackUnit && rackUnit->PointTarget) {
         transform().SetRotation(rackUnit->PointTarget->rotation());
       }
@@ -407,7 +411,7 @@ engine::Sequence NPC::LoadingAction() {
       co_await engine::WaitSeconds(animationDuration4 * 0.5f);
       if (removed_) co_return;
 
-      if (targetItem) {
+      if (targetItem && shelfedInfo) {
         shelfedInfo->TakeItem(targetItem.get());
         if (!freezer) shelfedInfo->UpdateShelfDatabyBOT();
       }
@@ -423,10 +427,10 @@ engine::Sequence NPC::LoadingAction() {
   StartSequence(GoToPose());
 }
 
-std::vector<Racks*> NPC::RacksWithGoods(const std::vector<Racks*>& racks) {
+std::vector<Racks*> NPC::RacksWithGoods(const std::vector<engine::Ref<Racks>>& racks) {
   std::vector<Racks*> stocked;
-  for (Racks* rack : racks) {
-    if (rack && rack->TotalItems > 0 && HasGoods(*rack)) stocked.push_back(rack);
+  for (const auto& rack : racks) {
+    if (rack && rack->TotalItems > 0 && HasGoods(*rack)) stocked.push_back(rack.get());
   }
   return stocked;
 }

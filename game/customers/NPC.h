@@ -126,8 +126,8 @@ class NPC : public engine::Behaviour<NPC> {
   ShoppingShelf* ChooseUnit() const;
   void FindProps();
   void NoteProgress();
-  // The racks of `unit` that have a good in a slot right now, in order.
-  static std::vector<Racks*> RacksWithGoods(const std::vector<Racks*>& racks);
+  // Those of `racks` that still exist and have a good in a slot, in order.
+  static std::vector<Racks*> RacksWithGoods(const std::vector<engine::Ref<Racks>>& racks);
   void ScheduleCheckoutHint();
 
   bool holdsUnit_ = false;

@@ -457,6 +457,20 @@ TEST_F(Customers, ASlotEmptiedMeanwhileIsChosenAgain) {
   EXPECT_EQ(scene.hub->TotalItems, 0);
 }
 
+TEST_F(Customers, AUnitTakenAwayWhileTheyShopSendsThemToPay) {
+  Open();
+  ShoppingShelf* unit = Unit("WallShelf", {0, 0, 4}, {0, 6, 6});
+  Frames(1);
+  NPC* customer = Shopper();
+  ASSERT_TRUE(RunUntil([&] { return customer->Items.size() == 1; }, 60));
+  // The player clears the unit away with the eraser.
+  scene.hub->TotalItems -= Goods(*unit);
+  world->Destroy(&unit->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return customer->LastStep; }, 30));
+  EXPECT_EQ(customer->Items.size(), 1u);
+  ASSERT_TRUE(RunUntil([&] { return customer->IsArrivedCashier; }, 60));
+}
+
 TEST_F(Customers, WrongCountsDoNotHoldACustomerAtItsUnit) {
   Open();
   // The row says it holds five but its slots are empty; one good elsewhere.
