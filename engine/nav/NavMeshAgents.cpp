@@ -1,0 +1,200 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshWorldImpl.h"
+
+namespace engine {
+
+using namespace nav_impl;
+
+void NavMeshWorld::Impl::FillParams(AgentState& s) const {
+  NavMeshAgent& a = *s.agent;
+  dtCrowdAgentParams& p = s.params;
+  p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
+  p.height = std::max(a.height, 0.01f);
+  p.maxAcceleration = std::max(a.acceleration, 0.0f);
+  p.maxSpeed = a.isStopped ? 0.0f : std::max(a.speed, 0.0f);
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  p.separationWeight = 2;
+}
+
+glm::vec3 NavMeshWorld::Impl::Base(const NavMeshAgent& a) const {
+  return a.transform().position() - glm::vec3(0, a.baseOffset, 0);
+}
+
+// Puts the agent into the crowd where its transform stands.
+bool NavMeshWorld::Impl::Place(AgentState& s) {
+  if (!crowd || s.index >= 0) return s.index >= 0;
+  FillParams(s);
+  glm::vec3 at = Base(*s.agent);
+  const float p[3] = {at.x, at.y, at.z};
+  int index = crowd->addAgent(p, &s.params);
+  if (index >= 0 && crowd->getAgent(index)->state == DT_CROWDAGENT_STATE_INVALID) {
+    crowd->removeAgent(index);
+    index = -1;
+  }
+  if (index < 0) {
+    if (!s.warned) {
+      s.warned = true;
+      LogWarning(fmt::format(
+          "NavMeshAgent \"{}\" is not on the walkable mesh at ({:.2f}, {:.2f}, {:.2f}); it "
+          "waits until it is.",
+          s.agent->gameObject().name(), at.x, at.y, at.z));
+    }
+    return false;
+  }
+  s.index = index;
+  s.warned = false;
+  s.agent->onMesh_ = true;
+  const dtCrowdAgent* ag = crowd->getAgent(index);
+  Write(s, Glm(ag->npos));
+  return true;
+}
+
+void NavMeshWorld::Impl::Unplace(AgentState& s) {
+  if (crowd && s.index >= 0) crowd->removeAgent(s.index);
+  s.index = -1;
+  NavMeshAgent& a = *s.agent;
+  a.onMesh_ = false;
+  a.hasPath_ = false;
+  a.velocity_ = glm::vec3(0);
+  a.remaining_ = 0;
+  s.hasRequest = false;
+}
+
+void NavMeshWorld::Impl::Write(AgentState& s, const glm::vec3& onMesh) {
+  glm::vec3 p = onMesh + glm::vec3(0, s.agent->baseOffset, 0);
+  s.agent->transform().SetPosition(p);
+  s.written = s.agent->transform().position();
+}
+
+bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
+  NavMeshAgent& a = *s.agent;
+  a.destination_ = target;
+  if (s.hasRequest && glm::length(target - s.requested) <= kSameTarget) return true;
+  s.requested = target;
+  s.hasRequest = true;
+  const dtCrowdAgent* ag = crowd->getAgent(s.index);
+  const float t[3] = {target.x, target.y, target.z};
+  float nearest[3];
+  dtPolyRef targetRef = 0;
+  query->findNearestPoly(t, kTargetExtents, &filter, &targetRef, nearest);
+  if (!targetRef) query->findNearestPoly(t, kWideExtents, &filter, &targetRef, nearest);
+  if (!targetRef) {
+    LogWarning(fmt::format(
+        "NavMeshAgent \"{}\": no walkable place near ({:.2f}, {:.2f}, {:.2f}); it stays.",
+        a.gameObject().name(), target.x, target.y, target.z));
+    crowd->resetMoveTarget(s.index);
+    a.hasPath_ = false;
+    return false;
+  }
+  // Disconnected target: walk to the nearest point that can be reached.
+  // A search cut short by its own limits proves nothing; the crowd copes.
+  std::vector<dtPolyRef>& path = pathScratch;
+  path.resize(kMaxPathPolys);
+  int count = 0;
+  dtStatus status = query->findPath(ag->corridor.getFirstPoly(), targetRef, ag->npos, nearest,
+                                    &filter, path.data(), &count, kMaxPathPolys);
+  const bool cutShort =
+      dtStatusDetail(status, DT_OUT_OF_NODES) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
+  if (dtStatusSucceed(status) && !cutShort && count > 0 && path[count - 1] != targetRef) {
+    float reachable[3];
+    bool over = false;
+    if (dtStatusSucceed(query->closestPointOnPoly(path[count - 1], nearest, reachable, &over))) {
+      dtVcopy(nearest, reachable);
+      targetRef = path[count - 1];
+    }
+    LogWarning(fmt::format(
+        "NavMeshAgent \"{}\": ({:.2f}, {:.2f}, {:.2f}) cannot be reached; it walks to the "
+        "nearest point it can reach.",
+        a.gameObject().name(), target.x, target.y, target.z));
+  }
+  crowd->requestMoveTarget(s.index, targetRef, nearest);
+  a.hasPath_ = true;
+  a.remaining_ = glm::length(Glm(nearest) - Glm(ag->npos));
+  return true;
+}
+
+float NavMeshWorld::Impl::Remaining(const dtCrowdAgent& ag) const {
+  glm::vec3 at = Glm(ag.npos);
+  float sum = 0;
+  for (int i = 0; i < ag.ncorners; ++i) {
+    glm::vec3 c = Glm(&ag.cornerVerts[i * 3]);
+    sum += glm::length(c - at);
+    at = c;
+  }
+  const bool endsThere = ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (!endsThere) sum += glm::length(Glm(ag.targetPos) - at);
+  return sum;
+}
+
+void NavMeshWorld::Impl::UpdateAgents(float dt) {
+  if (!crowd) return;
+  for (auto& sp : agents) {
+    AgentState& s = *sp;
+    NavMeshAgent& a = *s.agent;
+    if (s.index < 0 && !Place(s)) continue;
+    // Placed by code: the agent goes there.
+    if (glm::length(a.transform().position() - s.written) > kMovedByCode) {
+      glm::vec3 goal = s.requested;
+      bool had = a.hasPath_;
+      Unplace(s);
+      if (!Place(s)) continue;
+      if (had) Request(s, goal);
+    }
+    dtCrowdAgentParams before = s.params;
+    FillParams(s);
+    if (std::memcmp(&before, &s.params, sizeof before) != 0) {
+      crowd->updateAgentParameters(s.index, &s.params);
+    }
+  }
+  crowd->update(dt, nullptr);
+  for (auto& sp : agents) {
+    AgentState& s = *sp;
+    if (s.index < 0) continue;
+    NavMeshAgent& a = *s.agent;
+    const dtCrowdAgent* ag = crowd->getAgent(s.index);
+    glm::vec3 vel = Glm(ag->vel);
+    a.velocity_ = vel;
+    Write(s, Glm(ag->npos));
+    if (a.hasPath_) {
+      a.remaining_ = Remaining(*ag);
+      // Short of the destination, brake in time to come to rest there.
+      const float v = glm::length(vel);
+      const float braking = a.acceleration > 0 ? v * v / (2 * a.acceleration) : 0;
+      const bool stopHere = a.stoppingDistance > kArrived
+                                ? a.remaining_ <= a.stoppingDistance + braking
+                                : a.remaining_ <= kArrived;
+      if (stopHere) {
+        crowd->resetMoveTarget(s.index);
+        a.hasPath_ = false;
+      }
+    } else {
+      a.remaining_ = 0;
+    }
+    glm::vec2 flat(vel.x, vel.z);
+    if (a.updateRotation && glm::length(flat) > 0.1f && dt > 0) {
+      Transform& t = a.transform();
+      float yaw = t.eulerAngles().y;
+      float want = glm::degrees(std::atan2(vel.x, vel.z));
+      float delta = DeltaAngle(yaw, want);
+      float most = a.angularSpeed * dt;
+      yaw += std::clamp(delta, -most, most);
+      t.SetRotation(EulerToQuat({0, yaw, 0}));
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshWorldImpl.h"
+
+namespace engine {
+
+using namespace nav_impl;
+
+void NavMeshWorld::Impl::CarveBox(const NavMeshObstacle& o, glm::vec3& min, glm::vec3& max) const {
+  const Transform& t = o.transform();
+  glm::vec3 c = t.TransformPoint(o.center);
+  glm::mat3 m = glm::mat3_cast(t.rotation());
+  glm::vec3 half = glm::abs(o.size * t.lossyScale()) * 0.5f;
+  glm::vec3 e(0);
+  for (int i = 0; i < 3; ++i) e += glm::abs(glm::column(m, i)) * half[i];
+  // Grown by the agents' radius; reaching down so no agent walks under it.
+  glm::vec3 grow(built.agentRadius, 0, built.agentRadius);
+  min = c - e - grow - glm::vec3(0, built.agentHeight, 0);
+  max = c + e + grow;
+}
+
+bool NavMeshWorld::Impl::Uncarve(ObstacleState& s) {
+  if (!s.carved) return true;
+  if (dtStatusFailed(cache->removeObstacle(s.ref))) return false;  // queue full: next frame
+  s.carved = false;
+  s.ref = 0;
+  upToDate = false;
+  return true;
+}
+
+void NavMeshWorld::Impl::Carve(ObstacleState& s) {
+  glm::vec3 min, max;
+  CarveBox(*s.obstacle, min, max);
+  const float bmin[3] = {min.x, min.y, min.z};
+  const float bmax[3] = {max.x, max.y, max.z};
+  dtObstacleRef ref = 0;
+  if (dtStatusFailed(cache->addBoxObstacle(bmin, bmax, &ref))) return;  // retried next frame
+  s.ref = ref;
+  s.carved = true;
+  s.min = min;
+  s.max = max;
+  upToDate = false;
+}
+
+void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
+  if (!cache) return;
+  for (auto& sp : obstacles) {
+    ObstacleState& s = *sp;
+    NavMeshObstacle& o = *s.obstacle;
+    const Transform& t = o.transform();
+    glm::vec3 pos = t.position();
+    glm::quat rot = t.rotation();
+    if (!o.carving) {
+      Uncarve(s);
+      s.placed = false;
+      continue;
+    }
+    const bool moved = s.placed && (glm::length(pos - s.lastPosition) > o.carvingMoveThreshold ||
+                                    std::abs(std::abs(glm::dot(rot, s.lastRotation)) - 1) > 1e-4f);
+    if (!s.placed || moved) {
+      s.lastPosition = pos;
+      s.lastRotation = rot;
+      s.still = 0;
+      if (s.placed && o.carveOnlyStationary) {
+        Uncarve(s);  // moving: no hole until it stands still
+      } else if (Uncarve(s)) {
+        Carve(s);
+      }
+      s.placed = true;
+      continue;
+    }
+    s.still += dt;
+    if (!s.carved && (force || !o.carveOnlyStationary || s.still >= o.carvingTimeToStationary)) {
+      Carve(s);
+    } else if (s.carved) {
+      // The box may have changed size in code.
+      glm::vec3 min, max;
+      CarveBox(o, min, max);
+      if (glm::length(min - s.min) + glm::length(max - s.max) > 1e-3f && Uncarve(s)) Carve(s);
+    }
+  }
+}
+
+}  // namespace engine
