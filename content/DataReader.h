@@ -48,9 +48,10 @@ using engine::Quoted;
 inline constexpr float kMaxCoordinate = 1000;
 
 // The first character a name must not hold, as its code point: controls
-// (C0, DEL, C1), bidirectional overrides, embeddings, isolates and marks, and
-// zero-width characters. They break log lines and records, or make two names
-// look alike. The text is valid UTF-8 (the JSON reader checks it).
+// (C0, DEL, C1), line separators, bidirectional overrides, embeddings,
+// isolates and marks, and zero-width characters. They break log lines and
+// records, or make two names look alike. The text is valid UTF-8 (the JSON
+// reader checks it).
 inline std::optional<uint32_t> HiddenCharacter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -62,6 +63,7 @@ inline std::optional<uint32_t> HiddenCharacter(std::string_view text) {
     i += static_cast<size_t>(length);
     const bool hidden = code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
                         (code >= 0x200B && code <= 0x200F) ||  // zero-width, LRM, RLM
+                        code == 0x2028 || code == 0x2029 ||    // line and paragraph separators
                         (code >= 0x202A && code <= 0x202E) ||  // embeddings and overrides
                         (code >= 0x2060 && code <= 0x2064) ||  // word joiner, invisible operators
                         (code >= 0x2066 && code <= 0x2069) ||  // isolates

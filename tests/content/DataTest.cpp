@@ -256,6 +256,7 @@ TEST(Data, NamesWithControlOrInvisibleCharactersAreRefusedAndShownEscaped) {
       {"Cola\x7fLight", "\"Cola\\x7fLight\""},
       {"Cola\u0085Light", "\"Cola\\x85Light\""},    // next line (C1)
       {"Cola\u202eLight", "\"Cola\\u202eLight\""},  // right-to-left override
+      {"Cola\u2028Light", "\"Cola\\u2028Light\""},  // line separator
       {"Cola\u2066Light", "\"Cola\\u2066Light\""},  // left-to-right isolate
       {"Cola\u200fLight", "\"Cola\\u200fLight\""},  // right-to-left mark
       {"Cola\u200bLight", "\"Cola\\u200bLight\""},  // zero-width space
