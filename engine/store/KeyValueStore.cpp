@@ -360,7 +360,7 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
   Attempt attempt = TryOpen();
   if (attempt.verdict == Attempt::Damaged) {
     // The fresh save, with what could be read, is made before the damaged one
-    // moves, so a kill in between never leaves the player with neither.
+    // moves: a kill while making it leaves the damaged save where it was.
     const Attempt damage = std::move(attempt);
     fs::path target;
     StoreStatus moved = BuildFresh(damage.carried ? &*damage.carried : nullptr);
@@ -613,7 +613,9 @@ std::string KeyValueStore::DamageReport(const Attempt& attempt, const fs::path& 
 StoreStatus KeyValueStore::BuildFresh(const Rows* carried) {
   const fs::path fresh = WithSuffix(path_, ".new");
   std::error_code ec;
-  fs::remove(fresh, ec);  // a leftover of an interrupted creation; it holds no values
+  // A leftover of an interrupted creation: no values, or at worst those carried
+  // from a damaged save, which keeps them under its dated name.
+  fs::remove(fresh, ec);
   fs::remove(WithSuffix(fresh, "-journal"), ec);
 
   sqlite3* db = nullptr;
