@@ -28,10 +28,10 @@ using ShoppingScripts::SceneNames::kSmallBoxTemplate;
 inline constexpr int kSmallBoxSlots = 12;
 inline constexpr int kBasketSlots = 6;
 // A customer's card, cash and basket, as the game names them.
-inline constexpr const char* kBasket = "Shopping Basket";
-inline constexpr const char* kPaperBag = "Paper bag";
-inline constexpr const char* kBankcard = "Bankcard";
-inline constexpr const char* kCashHandy = "CashHandy";
+inline constexpr const char* kBasket = ShoppingScripts::SceneNames::kShoppingBasket;
+using ShoppingScripts::SceneNames::kBankcard;
+using ShoppingScripts::SceneNames::kCashHandy;
+using ShoppingScripts::SceneNames::kPaperBag;
 
 // Units sit in a box at this scale and on a shelf at 1.
 inline constexpr float kBoxUnitScale = 0.37f;

@@ -237,5 +237,10 @@ inline constexpr const char* kPriceTag = "PriceTag";
 inline constexpr const char* kRowToggle = "Toggle";
 // Where a customer stands to take goods from a unit.
 inline constexpr const char* kPointTarget = "PointTarget";
+// A customer's props, hidden under its copy until used.
+inline constexpr const char* kShoppingBasket = "Shopping Basket";
+inline constexpr const char* kPaperBag = "Paper bag";
+inline constexpr const char* kBankcard = "Bankcard";
+inline constexpr const char* kCashHandy = "CashHandy";
 
 }  // namespace ShoppingScripts::SceneNames

@@ -16,6 +16,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/SceneNames.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShoppingController.h"
 #include "game/customers/CardID.h"
@@ -126,10 +127,11 @@ void NPC::FindProps() {
     engine::Ref<engine::Transform>& field;
     const char* name;
   };
-  const Prop props[] = {{ShoppingBasket, "Shopping Basket"},
-                        {Bankcard, "Bankcard"},
-                        {CashHandy, "CashHandy"},
-                        {Paperbag, "Paper bag"}};
+  namespace names = ShoppingScripts::SceneNames;
+  const Prop props[] = {{ShoppingBasket, names::kShoppingBasket},
+                        {Bankcard, names::kBankcard},
+                        {CashHandy, names::kCashHandy},
+                        {Paperbag, names::kPaperBag}};
   for (const Prop& p : props) {
     p.field = FindDescendant(transform(), p.name);
     if (!p.field) {

@@ -103,7 +103,8 @@ ShelfReference* PieceIn(engine::Transform* root) {
 bool IsRackPart(const engine::GameObject& object) {
   const std::string& name = object.name();
   return object.GetComponent<Racks>() || object.GetComponent<ShoppingShelf>() ||
-         name == "PriceTag" || name == "PriceBG" || object.GetComponent<SetPrice>();
+         name == ShoppingScripts::SceneNames::kPriceTag ||
+         name == ShoppingScripts::SceneNames::kPriceBG || object.GetComponent<SetPrice>();
 }
 
 }  // namespace
