@@ -9,6 +9,7 @@
 #include "content/DataReader.h"
 #include "content/templates/Templates.h"
 #include "engine/core/Log.h"
+#include "game/management/CustomiseShop.h"
 
 namespace aisle::content {
 
@@ -123,6 +124,10 @@ Catalog ReadCatalog(Reader& r, const json& doc) {
     cu.name = r.Name(c, "name");
     entry.Name(cu.name);
     customs.Add(cu.name, "name");
+    // A purchase is stored under the entry's name.
+    if (CustomiseShop::IsReservedName(cu.name)) {
+      r.Fail("name", Quoted(cu.name) + " is one of the game's own save keys");
+    }
     cu.title = r.NonEmpty(c, "title");
     cu.description = r.NonEmpty(c, "description");
     cu.price = r.Number(c, "price");

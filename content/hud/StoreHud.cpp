@@ -235,10 +235,52 @@ class HudBuilder {
     Notice(names::kShelfFullUi, {0, 200}, "THE SHELF IS FULL", style::kStop);
     Notice("WrongValueObject", {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
 
-    GameObject* prices =
-        Obj(ui_.Panel(names::kPanelPrices, hud_, anchor::kCenter, {0, 0}, {700, 300}));
-    ui_.Caption(prices, "PRICES", style::kTitle);
-    Hidden(prices);
+    Prices();
+  }
+
+  // The price of one shelf row: the good, what it cost, what it sells at,
+  // a field with steps either side, confirm and cancel.
+  void Prices() {
+    GameObject* panel = Modal(names::kPanelPrices, {1100, 820});
+    GameObject* window = Window(panel);
+    ui_.Label("Title", window, anchor::kTop, {0, -65}, {900, 70}, "SHELF PRICE", style::kTitle,
+              style::kAccent);
+    GameObject* good = Obj(ui_.Panel("Good", window, anchor::kTop, {0, -195}, {900, 160},
+                                     style::kPanelLight));
+    ui_.Panel("IconBack", good, anchor::kLeft, {90, 0}, {130, 130}, {1, 1, 1, 0.92f});
+    ui_.Icon(names::kPriceItemIcon, good, anchor::kLeft, {90, 0}, {116, 116}, "");
+    ui_.Label(names::kPriceItemName, good, anchor::kTopLeft, {470, -45}, {520, 56}, "",
+              style::kLarge, style::kText, engine::TextAlignment::MiddleLeft)
+        ->richText = false;
+    ui_.Label(names::kPriceCost, good, anchor::kBottomLeft, {330, 40}, {240, 46}, "",
+              style::kBody, style::kTextDim, engine::TextAlignment::MiddleLeft);
+    ui_.Label(names::kPriceNow, good, anchor::kBottomLeft, {600, 40}, {260, 46}, "",
+              style::kBody, style::kCash, engine::TextAlignment::MiddleLeft);
+
+    // - 1.00, - 0.10, the field, + 0.10, + 1.00
+    GameObject* row = ui_.Element("PriceRow", window, anchor::kTop, {0, -395}, {1000, 130});
+    ui_.Button(names::kPriceMinusLarge, row, anchor::kLeft, {75, 0}, {150, 120}, "-1.00",
+               style::kNeutral, style::kBody);
+    ui_.Button(names::kPriceMinusSmall, row, anchor::kLeft, {240, 0}, {150, 120}, "-0.10",
+               style::kNeutral, style::kBody);
+    auto* field = ui_.Input(names::kPriceField, row, anchor::kCenter, {0, 0}, {300, 120}, "0.00",
+                            "0.00");
+    field->contentType = engine::InputContentType::DecimalNumber;
+    field->characterLimit = 9;
+    if (field->textComponent) field->textComponent->richText = false;
+    ui_.Button(names::kPricePlusSmall, row, anchor::kRight, {-240, 0}, {150, 120}, "+0.10",
+               style::kNeutral, style::kBody);
+    ui_.Button(names::kPricePlusLarge, row, anchor::kRight, {-75, 0}, {150, 120}, "+1.00",
+               style::kNeutral, style::kBody);
+    ui_.Label(names::kPriceRange, window, anchor::kTop, {0, -500}, {900, 46}, "", style::kSmall,
+              style::kTextDim);
+    Hidden(Obj(ui_.Label(names::kPriceMessage, window, anchor::kTop, {0, -555}, {960, 50}, "",
+                         style::kBody, style::kStop)));
+    ui_.Button(names::kPriceCancel, window, anchor::kBottom, {-220, 95}, {360, style::kTouch},
+               "CANCEL", style::kStop, style::kLarge);
+    ui_.Button(names::kPriceConfirm, window, anchor::kBottom, {220, 95}, {360, style::kTouch},
+               "SET PRICE", style::kGo, style::kLarge);
+    Hidden(panel);
   }
 
   // ---- the ordering computer ----

@@ -8,6 +8,7 @@
 #include "content/BoxesState.h"
 #include "content/CheckoutState.h"
 #include "content/ComputerState.h"
+#include "content/CustomiseState.h"
 #include "content/CustomersState.h"
 #include "content/PlayerAndSounds.h"
 #include "content/SceneFlow.h"
@@ -68,6 +69,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   StoreBuilder(world, data).Build();
   // The game's components, found by the names built above.
   AttachComputer(world, data);
+  AttachCustomisation(world, data);
   AttachStoreState(world);
   AttachPlayerAndSounds(world);
   AttachSceneFlow(world);

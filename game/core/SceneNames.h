@@ -100,6 +100,21 @@ inline constexpr const char* kMoveBtn = "MoveBtn";
 inline constexpr const char* kFillShelfBtn = "FillShelfBtn";
 inline constexpr const char* kChangePriceBtn = "ChangePriceBtn";
 
+// ---- the HUD: the prices panel (on kPanelPrices) ----
+inline constexpr const char* kPriceItemName = "PriceItemName";
+inline constexpr const char* kPriceItemIcon = "PriceItemIcon";
+inline constexpr const char* kPriceCost = "PriceCost";
+inline constexpr const char* kPriceNow = "PriceNow";
+inline constexpr const char* kPriceRange = "PriceRange";
+inline constexpr const char* kPriceMessage = "PriceMessage";
+inline constexpr const char* kPriceField = "PriceField";
+inline constexpr const char* kPriceMinusLarge = "PriceMinus100";
+inline constexpr const char* kPriceMinusSmall = "PriceMinus10";
+inline constexpr const char* kPricePlusSmall = "PricePlus10";
+inline constexpr const char* kPricePlusLarge = "PricePlus100";
+inline constexpr const char* kPriceConfirm = "PriceConfirm";
+inline constexpr const char* kPriceCancel = "PriceCancel";
+
 // ---- the HUD: the ordering computer (on kPanelComputer) ----
 inline constexpr const char* kPanelShop = "PanelShop";
 inline constexpr const char* kPanelCustomize = "PanelCustomize";

@@ -105,20 +105,17 @@ void ShoppingController::Awake() {
 
 void ShoppingController::Start() {
   Init();
+  // Asked until a name is confirmed, so quitting at the panel asks again.
+  const bool named = !ShopBackend::GetValueFromString(ShopStrings::NameStore).empty();
+  if (!named) ShowNamePanel();
   if (IsFirstLaunch()) {
-    if (UIController && UIController->PanelLoginName) {
-      UIController->PanelLoginName->SetActive(true);
-      UIController->PanelLoginName->AddComponent<LoginPanel>();
-    } else {
-      engine::LogError("The store has no store-name panel");
-    }
     ShopBackend::SaveData(ShopStrings::ColorMode + "r", "0.1589534", DataType::floatV);
     ShopBackend::SaveData(ShopStrings::ColorMode + "g", "0.3972667", DataType::floatV);
     ShopBackend::SaveData(ShopStrings::ColorMode + "b", "0.7169812", DataType::floatV);
     ShopBackend::SaveData(ShopStrings::ColorMode + "a", "1", DataType::floatV);
     for (SliderMods* slider : world().FindObjectsOfType<SliderMods>(true)) slider->Init();
     ShopBackend::SaveData(ShopBackend::ModeGameLauncher, "done", DataType::stringV);
-  } else {
+  } else if (named) {
     IsStartGame = true;
   }
   UpdateBoxsRoom();
@@ -286,12 +283,19 @@ void ShoppingController::SetMusicMode() {
 
 void ShoppingController::SetNameChange() {
   BlockTutorial = true;
+  ShowNamePanel();
+}
+
+void ShoppingController::ShowNamePanel() {
   if (!UIController || !UIController->PanelLoginName) {
     engine::LogError("The store has no store-name panel");
     return;
   }
   UIController->PanelLoginName->SetActive(true);
-  UIController->PanelLoginName->AddComponent<LoginPanel>();
+  // One panel component, so a confirm stores the name once.
+  if (!UIController->PanelLoginName->GetComponent<LoginPanel>()) {
+    UIController->PanelLoginName->AddComponent<LoginPanel>();
+  }
 }
 
 void ShoppingController::SAVEALL() {

@@ -84,6 +84,8 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
   void enableDisableSound();
   void SetMusicMode();
   void SetNameChange();
+  // Shows the store-name panel with its LoginPanel.
+  void ShowNamePanel();
   void SAVEALL();
 
   // ---- records of placed objects ----

@@ -24,6 +24,8 @@
 #include "game/customers/CashRegister.h"
 #include "game/customers/ItemInfo.h"
 #include "game/customers/RandomAudioPlayer.h"
+#include "game/management/ComputerController.h"
+#include "game/management/ShelfPrices.h"
 #include "game/customers/ShoppingNPC.h"
 #include "game/customers/SideCashier.h"
 #include "game/guidance/MeshOutlines.h"
@@ -349,6 +351,10 @@ engine::Sequence NPC::LoadingAction() {
       co_await engine::WaitFrame{};
       if (removed_) co_return;
       if (!shelfedInfo) continue;
+      if (!WillTake(*shelfedInfo, targetItem.get())) {
+        ++i;  // too dear: on to the next good it wants
+        continue;
+      }
 
       ShoppingShelf* rackUnit = shelfedInfo->ShelfData ? shelfedInfo->ShelfData.get() : unit.get();
       if (rackUnit && rackUnit->PointTarget) {
@@ -427,6 +433,18 @@ engine::Sequence NPC::LoadingAction() {
   if (removed_) co_return;
   ScheduleCheckoutHint();
   StartSequence(GoToPose());
+}
+
+bool NPC::WillTake(const Racks& rack, const engine::Transform* slot) {
+  if (!slot || slot->childCount() == 0) return true;
+  const auto* info = slot->GetChild(0)->gameObject().GetComponent<ItemInfo>();
+  const ShoppingController* hub = rack.Controller.get();
+  if (!info || !hub) return true;
+  const std::optional<float> catalog =
+      ShelfPrices::CatalogPrice(hub->ComputerController.get(), info->ItemName);
+  const float chance = catalog ? ShelfPrices::TakeChance(info->Priceitem, *catalog) : 1;
+  // No draw at the catalog price, so such a day replays as before.
+  return chance >= 1 || engine::Random::Value() < chance;
 }
 
 std::vector<Racks*> NPC::RacksWithGoods(const std::vector<engine::Ref<Racks>>& racks) {

@@ -126,6 +126,8 @@ class NPC : public engine::Behaviour<NPC> {
   ShoppingShelf* ChooseUnit() const;
   void FindProps();
   void NoteProgress();
+  // Whether the customer takes the good in `slot` at its price (seeded).
+  static bool WillTake(const Racks& rack, const engine::Transform* slot);
   // Those of `racks` that still exist and have a good in a slot, in order.
   static std::vector<Racks*> RacksWithGoods(const std::vector<engine::Ref<Racks>>& racks);
   void ScheduleCheckoutHint();

@@ -27,6 +27,7 @@
 #include "game/customers/ItemInfo.h"
 #include "game/guidance/MeshOutlines.h"
 #include "game/management/ComputerController.h"
+#include "game/management/ShelfPrices.h"
 #include "game/player/Door.h"
 #include "game/player/PlayerCharacter.h"
 #include "game/player/Racks.h"
@@ -201,7 +202,20 @@ void PlayerCharacter::ManagerLogic() {
     if (price->Shelf && price->Shelf->HasItems()) {
       Hide(ui->MoveBtn);
       if (ui->ChangePriceBtn && !Shown(ui->ChangePriceBtn)) {
-        ui->ChangePriceBtn->RemoveAllListeners();
+        // The prices panel for this row; nothing once the row is gone.
+        engine::Ref<Racks> row = price->Shelf;
+        engine::Ref<ShoppingController> store(hub);
+        Bind(ui->ChangePriceBtn, [row, store] {
+          ShoppingUI* panels = store ? store->UIController.get() : nullptr;
+          auto* prices = panels && panels->PanelPrices
+                             ? panels->PanelPrices->GetComponent<ShelfPrices>()
+                             : nullptr;
+          if (!prices) {
+            engine::LogWarning("The store has no prices panel");
+            return;
+          }
+          if (row && row->HasItems()) prices->Open(row.get());
+        });
         Show(ui->ChangePriceBtn, true);
       }
     } else {

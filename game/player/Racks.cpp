@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -21,9 +22,11 @@ using ShoppingScripts::Enum::DataType;
 namespace {
 
 // A price as the labels and records hold it: invariant digits, finite.
+// A label also shows it with its "$".
 std::optional<float> ParsePrice(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '$') text.remove_prefix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -38,6 +41,18 @@ std::string PriceText(float value) {
   auto [ptr, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
   return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+}
+
+// A label's text: "$2.50" for a price in whole cents, which reads back as
+// the same price; any other price in the general form, "$2.125".
+std::string LabelText(float value) {
+  char buffer[48];
+  const float cents = std::round(value * 100);
+  if (std::isfinite(value) && std::fabs(value) < 1e7f && cents / 100 == value) {
+    std::snprintf(buffer, sizeof buffer, "$%.2f", static_cast<double>(value));
+    return buffer;
+  }
+  return "$" + PriceText(value);
 }
 
 // The catalog is the hub's computer; a search of the scene only without one.
@@ -142,7 +157,7 @@ void Racks::ShowCommonPrice() {
     common = info->Priceitem;
   }
   if (!common) return;
-  std::string text = PriceText(*common);
+  std::string text = LabelText(*common);
   for (const auto& label : Prices) {
     if (label) label->text = text;
   }
@@ -222,7 +237,7 @@ void Racks::LoadOldShelfData() {
     if (auto stored = ParsePrice(fields[2])) {
       price = *stored;
       for (const auto& label : Prices) {
-        if (label) label->text.assign(fields[2]);
+        if (label) label->text = LabelText(price);
       }
     } else {
       if (!catalogRead) catalog = Catalog(Controller.get(), world());
@@ -269,4 +284,16 @@ engine::GameObject* Racks::GetItemPrefab(const std::string& itemName) const {
   return world().LoadTemplate(itemName);
 }
 
-void Racks::UpdatePrice(float /*Value*/) {}
+void Racks::UpdatePrice(float Value) {
+  if (!std::isfinite(Value)) return;
+  const std::string text = LabelText(Value);
+  for (const auto& label : Prices) {
+    if (label) label->text = text;
+  }
+  for (const auto& slot : SlotsMenu) {
+    engine::Transform* item = ItemOf(slot.get());
+    ItemInfo* info = item ? item->gameObject().GetComponent<ItemInfo>() : nullptr;
+    if (info) info->Priceitem = Value;
+  }
+  SaveShelfData();
+}

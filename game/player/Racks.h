@@ -56,6 +56,7 @@ class Racks : public engine::Behaviour<Racks> {
   void DisableToggle();
   // The goods template named `itemName`, or none.
   engine::GameObject* GetItemPrefab(const std::string& itemName) const;
+  // Every unit of the row sells at `Value`: labels, units, slot records.
   void UpdatePrice(float Value);
 
   // ---- helpers ----

@@ -57,6 +57,7 @@ TEST_F(Hub, SecondLaunchKeepsTheStoreAsItWas) {
   Launch();
   save.store().SetFloat(ShopStrings::CashValue, 99.5f);
   save.store().SetFloat(ShopStrings::StoreLevel, 3);
+  save.store().SetString(ShopStrings::NameStore, "Corner Shop");
   Launch();
   EXPECT_FALSE(PanelShown());
   EXPECT_TRUE(scene.hub->IsStartGame);

@@ -129,8 +129,8 @@ TEST_F(Rows, MixedRowSavesAndReloads) {
   EXPECT_EQ(Item(*row, 3), nullptr);
   EXPECT_EQ(row->TotalItems, 2);
   EXPECT_EQ(row->ShelfData->TotalItems, 2);
-  EXPECT_EQ(row->Prices[0]->text, "10");  // the last restored slot's price
-  EXPECT_EQ(row->Prices[1]->text, "10");
+  EXPECT_EQ(row->Prices[0]->text, "$10.00");  // the last restored slot's price
+  EXPECT_EQ(row->Prices[1]->text, "$10.00");
 
   // A second load (the unit recorded again) doubles nothing.
   row->LoadOldShelfData();
@@ -211,8 +211,8 @@ TEST_F(Rows, EmptyLabelShowsThePriceTheRowShares) {
   Put(*same, 0, "Apples", 2.5f);
   Put(*same, 1, "Apples", 2.5f);
   same->UpdateShelfData();
-  EXPECT_EQ(same->Prices[0]->text, "2.5");
-  EXPECT_EQ(same->Prices[1]->text, "2.5");
+  EXPECT_EQ(same->Prices[0]->text, "$2.50");
+  EXPECT_EQ(same->Prices[1]->text, "$2.50");
 
   Racks* mixed = MakeRow(kUnitB);
   Put(*mixed, 0, "Apples", 2.5f);

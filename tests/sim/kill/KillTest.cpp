@@ -99,6 +99,7 @@ class Kill : public ::testing::Test {
     engine::KeyValueStore store;
     ASSERT_TRUE(store.Open(save.string()).ok());
     store.SetString("ShopLauncher", "done");
+    store.SetString("storeName", "Corner Shop");
     store.SetString("ShopName", "Kill Test");
     store.SetFloat("CashValue", 5000);
     store.SetFloat("LevelStore", 10);
