@@ -56,8 +56,8 @@ ShopCustomiseColor* AttachEditor(engine::World& world, ComputerController* compu
   return editor;
 }
 
-void OnClick(engine::World& world, const char* name, engine::Component* target,
-             const char* method, engine::Arg arg = {}) {
+void OnClick(engine::World& world, const char* name, engine::Component* target, const char* method,
+             engine::Arg arg = {}) {
   engine::GameObject* object = RequireNamed(world, name);
   auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
   if (button) button->onClick.AddPersistent(target, method, std::move(arg));
@@ -75,8 +75,10 @@ void AttachPrices(engine::World& world) {
   prices->MessageText = RequireComponent<engine::Text>(world, names::kPriceMessage, "text");
   prices->PriceField =
       RequireComponent<engine::InputField>(world, names::kPriceField, "input field");
-  OnClick(world, names::kPriceMinusLarge, prices, "Step", -static_cast<int>(ShelfPrices::LargeStep));
-  OnClick(world, names::kPriceMinusSmall, prices, "Step", -static_cast<int>(ShelfPrices::SmallStep));
+  OnClick(world, names::kPriceMinusLarge, prices, "Step",
+          -static_cast<int>(ShelfPrices::LargeStep));
+  OnClick(world, names::kPriceMinusSmall, prices, "Step",
+          -static_cast<int>(ShelfPrices::SmallStep));
   OnClick(world, names::kPricePlusSmall, prices, "Step", static_cast<int>(ShelfPrices::SmallStep));
   OnClick(world, names::kPricePlusLarge, prices, "Step", static_cast<int>(ShelfPrices::LargeStep));
   OnClick(world, names::kPriceConfirm, prices, "Confirm");

@@ -245,17 +245,17 @@ class HudBuilder {
     GameObject* window = Window(panel);
     ui_.Label("Title", window, anchor::kTop, {0, -65}, {900, 70}, "SHELF PRICE", style::kTitle,
               style::kAccent);
-    GameObject* good = Obj(ui_.Panel("Good", window, anchor::kTop, {0, -195}, {900, 160},
-                                     style::kPanelLight));
+    GameObject* good =
+        Obj(ui_.Panel("Good", window, anchor::kTop, {0, -195}, {900, 160}, style::kPanelLight));
     ui_.Panel("IconBack", good, anchor::kLeft, {90, 0}, {130, 130}, {1, 1, 1, 0.92f});
     ui_.Icon(names::kPriceItemIcon, good, anchor::kLeft, {90, 0}, {116, 116}, "");
     ui_.Label(names::kPriceItemName, good, anchor::kTopLeft, {470, -45}, {520, 56}, "",
               style::kLarge, style::kText, engine::TextAlignment::MiddleLeft)
         ->richText = false;
-    ui_.Label(names::kPriceCost, good, anchor::kBottomLeft, {330, 40}, {240, 46}, "",
-              style::kBody, style::kTextDim, engine::TextAlignment::MiddleLeft);
-    ui_.Label(names::kPriceNow, good, anchor::kBottomLeft, {600, 40}, {260, 46}, "",
-              style::kBody, style::kCash, engine::TextAlignment::MiddleLeft);
+    ui_.Label(names::kPriceCost, good, anchor::kBottomLeft, {330, 40}, {240, 46}, "", style::kBody,
+              style::kTextDim, engine::TextAlignment::MiddleLeft);
+    ui_.Label(names::kPriceNow, good, anchor::kBottomLeft, {600, 40}, {260, 46}, "", style::kBody,
+              style::kCash, engine::TextAlignment::MiddleLeft);
 
     // - 1.00, - 0.10, the field, + 0.10, + 1.00
     GameObject* row = ui_.Element("PriceRow", window, anchor::kTop, {0, -395}, {1000, 130});
@@ -263,8 +263,8 @@ class HudBuilder {
                style::kNeutral, style::kBody);
     ui_.Button(names::kPriceMinusSmall, row, anchor::kLeft, {240, 0}, {150, 120}, "-0.10",
                style::kNeutral, style::kBody);
-    auto* field = ui_.Input(names::kPriceField, row, anchor::kCenter, {0, 0}, {300, 120}, "0.00",
-                            "0.00");
+    auto* field =
+        ui_.Input(names::kPriceField, row, anchor::kCenter, {0, 0}, {300, 120}, "0.00", "0.00");
     field->contentType = engine::InputContentType::DecimalNumber;
     field->characterLimit = 9;
     if (field->textComponent) field->textComponent->richText = false;

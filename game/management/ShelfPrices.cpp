@@ -82,9 +82,9 @@ void ShelfPrices::Open(Racks* row) {
   ItemInfo* unit = row ? FirstUnit(*row) : nullptr;
   if (!unit) return;
   const ShoppingController* hub = row->Controller.get();
-  const ComputerController* catalog =
-      hub && hub->ComputerController ? hub->ComputerController.get()
-                                     : world().FindObjectOfType<ComputerController>(true);
+  const ComputerController* catalog = hub && hub->ComputerController
+                                          ? hub->ComputerController.get()
+                                          : world().FindObjectOfType<ComputerController>(true);
   const std::optional<float> cost = CatalogPrice(catalog, unit->ItemName);
   if (!cost || ComputerController::Cents(*cost) <= 0) {
     engine::LogWarning("No catalog price for " + unit->ItemName + "; its price stays");
@@ -150,8 +150,7 @@ std::span<const engine::NamedMethod> ShelfPrices::Methods() const {
        [](engine::Component& c, const engine::Arg& arg) {
          const float* f = std::get_if<float>(&arg);
          const int* i = std::get_if<int>(&arg);
-         static_cast<ShelfPrices&>(c).Step(f ? static_cast<int64_t>(std::lround(*f))
-                                           : i ? *i : 0);
+         static_cast<ShelfPrices&>(c).Step(f ? static_cast<int64_t>(std::lround(*f)) : i ? *i : 0);
        }},
   };
   return methods;

@@ -6,8 +6,8 @@
 void ShopCustomiseColor::LateUpdate() { SetModeColor(); }
 
 glm::vec4 ShopCustomiseColor::SliderColour() const {
-  return {ValueR ? ValueR->value() : 0, ValueG ? ValueG->value() : 0,
-          ValueB ? ValueB->value() : 0, 1};
+  return {ValueR ? ValueR->value() : 0, ValueG ? ValueG->value() : 0, ValueB ? ValueB->value() : 0,
+          1};
 }
 
 void ShopCustomiseColor::Paint(engine::MeshRenderer& renderer, const glm::vec4& colour) {
