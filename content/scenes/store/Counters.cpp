@@ -103,9 +103,11 @@ void StoreBuilder::Checkout() {
 
 void StoreBuilder::Display(GameObject* reg) {
   const auto& k = s_.checkout;
-  GameObject* pole = kit_.Node("DisplayPole", reg, {k.display.at.x, 0.96f, k.display.at.z});
-  kit_.Decor("Pole", pole, {0, (k.display.at.y - 0.96f) * 0.5f, 0},
-             {0.04f, k.display.at.y - 0.96f, 0.04f}, C("metal"), MeshShape::Cylinder);
+  // The pole stands on the counter top, wherever the data puts the counter.
+  const float top = k.counter.at.y + k.counter.size.y + 0.01f;
+  GameObject* pole = kit_.Node("DisplayPole", reg, {k.display.at.x, top, k.display.at.z});
+  kit_.Decor("Pole", pole, {0, (k.display.at.y - top) * 0.5f, 0},
+             {0.04f, k.display.at.y - top, 0.04f}, C("metal"), MeshShape::Cylinder);
   GameObject* screen = kit_.Node("DisplayScreen", reg, k.display.at, k.display.rotation);
   kit_.Shape(screen, MeshShape::Box, {k.displaySize.x + 0.04f, k.displaySize.y + 0.04f, 0.04f},
              C("screen"));
