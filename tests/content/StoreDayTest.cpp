@@ -70,10 +70,13 @@ class StoreDay : public ::testing::Test {
     store_.Close();
   }
 
-  // The player's round: every empty slot gets a good again.
-  void Restock() {
+  // The player's round: every empty slot gets a good again, at `price`;
+  // the number of goods put back.
+  int Restock(float price = 1.2f) {
+    int put = 0;
     engine::GameObject* goods = world->LoadTemplate("Apples");
-    ASSERT_NE(goods, nullptr);
+    EXPECT_NE(goods, nullptr);
+    if (!goods) return 0;
     for (Racks* rack : world->FindObjectsOfType<Racks>()) {
       for (const auto& slot : rack->SlotsMenu) {
         if (!slot || slot->childCount() > 0) continue;
@@ -81,10 +84,32 @@ class StoreDay : public ::testing::Test {
         auto* info = item->GetComponent<ItemInfo>();
         if (!info) info = item->AddComponent<ItemInfo>();
         info->ItemName = "Apples";
-        info->Priceitem = 1.2f;
+        info->Priceitem = price;
         rack->UpdateShelfData();
+        ++put;
       }
     }
+    return put;
+  }
+  // Plays `minutes` with the goods at `price`, serving and restocking; the
+  // goods customers took.
+  int Sold(float price, double minutes) {
+    for (Racks* rack : world->FindObjectsOfType<Racks>()) {
+      if (rack->HasItems()) rack->UpdatePrice(price);
+    }
+    int sold = 0;
+    double restocked = world->time().time;
+    const double end = restocked + minutes * 60;
+    while (world->time().time < end) {
+      world->Step(kFrame);
+      const double now = world->time().time;
+      Serve(now);
+      if (now - restocked > 60) {
+        sold += Restock(price);
+        restocked = now;
+      }
+    }
+    return sold + Restock(price);
   }
   // What the counter's service does once it is through with a customer.
   void Serve(double now) {
@@ -150,6 +175,18 @@ TEST_F(StoreDay, NobodyStallsAndTheCountStaysInBounds) {
   }
   for (const auto& [text, count] : warnings) ADD_FAILURE() << count << " x " << text;
   RecordProperty("served", served);
+}
+
+// Customers take a good at its catalog price always, at 1.8 times it one
+// time in five: the same seeded store sells far fewer.
+TEST_F(StoreDay, DearGoodsSellLess) {
+  Restock();
+  const int atCatalog = Sold(1.2f, 3);
+  const int dear = Sold(2.16f, 3);
+  RecordProperty("atCatalog", atCatalog);
+  RecordProperty("dear", dear);
+  EXPECT_GT(atCatalog, 20);
+  EXPECT_LT(dear * 2, atCatalog);
 }
 
 }  // namespace
