@@ -77,9 +77,9 @@ void AttachCheckoutHint(engine::World& world, const GameData& data) {
   engine::GameObject* holder = RequireNamed(world, names::kMeshOutlines);
   if (!holder) return;
   auto* outlines = Ensure<MeshOutlines>(*holder);
-  if (outlines->CashierOutline) return;
+  if (outlines->Cashier) return;
   if (engine::GameObject* counter = RequireNamed(world, data.store.checkout.counter.name)) {
-    outlines->CashierOutline = counter->GetComponent<engine::Outline>();
+    outlines->Cashier = counter->GetComponent<engine::Outline>();
   }
 }
 

@@ -59,6 +59,12 @@ SequenceState* StateOf(Sequence::Handle h, SequenceWait wait) {
 }  // namespace
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
+  // Zero, less, or not a number (a blink rate left at 0 in the scene) waits
+  // one frame: a loop around it must still give the frame back.
+  if (!(seconds > 0)) {
+    StateOf(h, SequenceWait::Frame);
+    return;
+  }
   if (SequenceState* state = StateOf(h, SequenceWait::Seconds)) {
     state->resumeTime = state->world->time().time + seconds;
   }

@@ -58,7 +58,7 @@ TEST_F(Street, CustomersComeInTheLooksOfTheData) {
   }
   auto* outlines = world->FindObjectOfType<MeshOutlines>(true);
   ASSERT_NE(outlines, nullptr);
-  EXPECT_TRUE(outlines->CashierOutline);
+  EXPECT_TRUE(outlines->Cashier);
 
   // The first one walks in from the street as soon as the store runs.
   world->Step(1.0f / 60);

@@ -564,11 +564,11 @@ TEST_F(Customers, TheEntranceGreetsThemByGenderAndHandsThemABasket) {
 
 // ---- the checkout hint ----
 
-TEST_F(Customers, TheFirstCustomerEverLightsTheCheckoutHintForEightSeconds) {
+TEST_F(Customers, TheFirstCustomerEverBlinksTheCheckoutHintForEightSeconds) {
   Open();
   auto* outline = world->CreateObject("counter_checkout")->AddComponent<engine::Outline>();
   outline->SetEnabled(false);
-  outlines->CashierOutline = outline;
+  outlines->Cashier = outline;
   Unit("WallShelf", {0, 0, 4}, {0, 6, 0});
   Frames(1);
   NPC* first = Shopper();
@@ -579,8 +579,9 @@ TEST_F(Customers, TheFirstCustomerEverLightsTheCheckoutHintForEightSeconds) {
   // Gone before the hint goes out: it goes out all the same.
   world->Destroy(&first->gameObject());
   RunFor(7.8f);
-  EXPECT_TRUE(outline->enabled());
+  EXPECT_TRUE(outlines->blinking(outlines->Cashier));
   RunFor(0.4f);
+  EXPECT_FALSE(outlines->blinking(outlines->Cashier));
   EXPECT_FALSE(outline->enabled());
 
   NPC* second = Shopper();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/World.h"
 
 using engine::GameObject;
@@ -36,6 +38,13 @@ class Counter : public engine::Behaviour<Counter> {
     co_await Inner();
     ++finished;
   }
+  // A loop around a wait of `seconds`, as a blink with a rate of 0 is.
+  Sequence LoopWaiting(float seconds) {
+    for (;;) {
+      ++ticks;
+      co_await engine::WaitSeconds(seconds);
+    }
+  }
   bool gate = false;
   Sequence Gated() {
     co_await engine::WaitUntil([this] { return gate; });
@@ -63,6 +72,21 @@ TEST(Sequences, WaitSecondsFollowsScaledTime) {
   c->StartSequence(c->StampAfter(0.1f));
   RunFrames(world, 120);
   EXPECT_EQ(c->finished, 1);
+}
+
+TEST(Sequences, AWaitOfZeroOrLessYieldsOneFrame) {
+  for (float seconds : {0.0f, -1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(seconds);
+    for (float timeScale : {1.0f, 0.0f}) {
+      World world;
+      world.time().timeScale = timeScale;
+      Counter* c = world.CreateObject("c")->AddComponent<Counter>();
+      c->StartSequence(c->LoopWaiting(seconds));  // would never return if it spun
+      EXPECT_EQ(c->ticks, 1);
+      RunFrames(world, 3);
+      EXPECT_EQ(c->ticks, 4);
+    }
+  }
 }
 
 TEST(Sequences, StopWhenTheObjectIsDeactivatedButNotWhenTheComponentIsDisabled) {

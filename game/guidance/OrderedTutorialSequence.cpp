@@ -1,0 +1,148 @@
+#include "game/guidance/OrderedTutorialSequence.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ShopBackend.h"
+#include "game/guidance/OnceKeys.h"
+#include "game/guidance/TutorialStep.h"
+
+using ShoppingScripts::ShopBackend;
+
+namespace {
+constexpr glm::vec2 kHandAbove{0, 50};
+
+TutorialStep* MarkerOf(const engine::Ref<engine::GameObject>& object) {
+  return object ? object->GetComponent<TutorialStep>() : nullptr;
+}
+}  // namespace
+
+void OrderedTutorialSequence::Start() {
+  if (ShopBackend::GetValueFromInt(playerPrefKey) == 1) {
+    HideHand();
+    gameObject().SetActive(false);
+    return;
+  }
+  HideHand();
+  StartSequence(Search());
+}
+
+engine::Sequence OrderedTutorialSequence::Search() {
+  tutorialInProgress = true;
+  while (tutorialInProgress) {
+    RebuildButtonList();
+    // A marker that joined below the current one shifts the list: step past
+    // what is already pressed, so the tutorial never waits on a done button.
+    SkipPressed();
+    if (!handDelayed_) ShowHandOnCurrent();
+    co_await engine::WaitSeconds(checkInterval);
+  }
+}
+
+void OrderedTutorialSequence::RebuildButtonList() {
+  std::vector<TutorialStep*> markers = world().FindObjectsOfType<TutorialStep>();
+  std::stable_sort(
+      markers.begin(), markers.end(),
+      [](const TutorialStep* a, const TutorialStep* b) { return a->sequenceID < b->sequenceID; });
+  tutorialButtons.clear();
+  std::erase_if(listened_, [](const engine::Ref<engine::GameObject>& o) { return !o; });
+  for (TutorialStep* marker : markers) {
+    engine::GameObject& object = marker->gameObject();
+    tutorialButtons.emplace_back(&object);
+    const bool known = std::any_of(listened_.begin(), listened_.end(),
+                                   [&](const auto& o) { return o.get() == &object; });
+    if (known) continue;
+    auto* trigger = object.GetComponent<engine::EventTrigger>();
+    if (!trigger) trigger = object.AddComponent<engine::EventTrigger>();
+    engine::Ref<OrderedTutorialSequence> self(this);
+    engine::Ref<engine::GameObject> pressed(&object);
+    trigger->onPointerDown.AddListener([self, pressed] {
+      if (self && pressed) self->Pressed(*pressed);
+    });
+    listened_.emplace_back(&object);
+  }
+}
+
+void OrderedTutorialSequence::SkipPressed() {
+  const int count = static_cast<int>(tutorialButtons.size());
+  while (currentStep >= 0 && currentStep < count) {
+    TutorialStep* marker = MarkerOf(tutorialButtons[currentStep]);
+    if (marker && !marker->isPressed) break;
+    ++currentStep;
+  }
+}
+
+void OrderedTutorialSequence::Pressed(engine::GameObject& button) {
+  if (!tutorialInProgress) return;
+  if (currentStep < 0 || currentStep >= static_cast<int>(tutorialButtons.size())) return;
+  if (tutorialButtons[currentStep].get() != &button) return;
+  TutorialStep* marker = MarkerOf(tutorialButtons[currentStep]);
+  if (!marker || marker->isPressed) return;
+  marker->isPressed = true;
+  Advance(marker->sequenceID);
+}
+
+void OrderedTutorialSequence::Advance(int pressedID) {
+  HideHand();
+  ++currentStep;
+  if (currentStep < static_cast<int>(tutorialButtons.size()) || MoreToCome(pressedID)) {
+    handDelayed_ = true;
+    CancelInvoke("ShowHandOnCurrent");
+    Invoke("ShowHandOnCurrent", pointDuration);
+  } else {
+    Complete();
+  }
+}
+
+// The next step may sit on a panel that opens only with this press (a
+// press is heard on the way down, before the click opens anything): the
+// tutorial is over only when no later marker waits anywhere, hidden or not.
+bool OrderedTutorialSequence::MoreToCome(int pressedID) const {
+  for (const TutorialStep* marker : world().FindObjectsOfType<TutorialStep>(true)) {
+    if (!marker->isPressed && marker->sequenceID >= pressedID) return true;
+  }
+  return false;
+}
+
+void OrderedTutorialSequence::ShowHandOnCurrent() {
+  handDelayed_ = false;
+  if (currentStep < 0 || currentStep >= static_cast<int>(tutorialButtons.size())) return;
+  if (engine::GameObject* button = tutorialButtons[currentStep].get()) ShowHand(*button);
+}
+
+void OrderedTutorialSequence::ShowHand(engine::GameObject& button) {
+  engine::Image* hand = pointingHand.get();
+  if (!hand) return;
+  hand->gameObject().SetActive(true);
+  auto* target = button.GetComponent<engine::RectTransform>();
+  auto* rect = hand->gameObject().GetComponent<engine::RectTransform>();
+  if (target && rect) rect->SetPosition(target->position() + kHandAbove);
+}
+
+void OrderedTutorialSequence::HideHand() {
+  if (engine::Image* hand = pointingHand.get()) hand->gameObject().SetActive(false);
+}
+
+void OrderedTutorialSequence::Complete() {
+  engine::Log("Tutorial Complete!");
+  ShoppingScripts::Helper::StoreOnceKey(playerPrefKey);
+  tutorialInProgress = false;
+  CancelInvoke();
+  HideHand();
+  gameObject().SetActive(false);
+}
+
+std::span<const engine::NamedMethod> OrderedTutorialSequence::Methods() const {
+  static const engine::NamedMethod methods[] = {
+      {"ShowHandOnCurrent",
+       [](engine::Component& c, const engine::Arg&) {
+         static_cast<OrderedTutorialSequence&>(c).ShowHandOnCurrent();
+       }},
+  };
+  return methods;
+}
