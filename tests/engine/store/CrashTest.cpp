@@ -84,7 +84,9 @@ TEST(StoreCrash, EveryFlushedValueSurvivesAKillAtAnyMoment) {
   constexpr int kRounds = 60;
   int flushed = -1;  // the last step any writer reported
   int kills = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // A loaded machine can starve the short-lived writers; go on killing (up to four times the
+  // rounds) until they have done real work, so the last check is about the save, not the load.
+  for (int round = 0; round < kRounds || (flushed <= kRounds && round < 4 * kRounds); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -95,7 +97,9 @@ TEST(StoreCrash, EveryFlushedValueSurvivesAKillAtAnyMoment) {
       RunWriter(dir.path(), pipeFds[1]);
     }
     close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(rng)));
+    // Past the planned rounds the writers live longer, so even a starved one gets work done.
+    const int life = lifeMicros(rng) + (round < kRounds ? 0 : 100000);
+    std::this_thread::sleep_for(std::chrono::microseconds(life));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -120,7 +124,7 @@ TEST(StoreCrash, EveryFlushedValueSurvivesAKillAtAnyMoment) {
     ExpectStateOfStep(store, saved);
     flushed = saved;
   }
-  EXPECT_EQ(kills, kRounds);
+  EXPECT_GE(kills, kRounds);
   EXPECT_GT(flushed, kRounds);  // the writers got real work done between kills
   EXPECT_TRUE(dir.Files("store.db.damaged").empty());
 }
