@@ -37,12 +37,11 @@ class LongDay : public ::testing::Test, public test::CustomerShop {
     }
   }
   // Serves the first customer of a queue once it has stood there a while.
-  template <class Checkout>
-  void Serve(Checkout& checkout, double now, double& since) {
+  void Serve(CashRegister& checkout, double now, double& since) {
     NPC* first = nullptr;
     for (const auto& client : checkout.Clients) {
       if (client) {
-        first = client->gameObject().template GetComponent<NPC>();
+        first = client->gameObject().GetComponent<NPC>();
         break;
       }
     }
@@ -69,9 +68,9 @@ TEST_F(LongDay, NobodyStallsAndTheCountStaysInBounds) {
   std::vector<ShoppingShelf*> units = {Unit("WallShelf", {-3, 0, 4}, {6, 6, 6}),
                                        Unit("DrinksFridge", {3, 0, 4}, {6, 6}),
                                        Unit("ChestFreezer", {-3, 0, 9}, {6, 6})};
-  SideCashier* employee = Employee({-8, 0, 4});
+  Employee({-8, 0, 4});
   ShoppingNPC* spawner = Spawner(8);
-  double counterSince = 0, employeeSince = 0, restocked = 0;
+  double counterSince = 0, restocked = 0;
   double worstWait = 0;
   int most = 0;
   const double seconds = Hours() * 3600.0;
@@ -88,8 +87,8 @@ TEST_F(LongDay, NobodyStallsAndTheCountStaysInBounds) {
       worstWait = std::max(worstWait, wait);
       ASSERT_LE(wait, 120.0) << c->gameObject().name() << " stalled at " << now << " s";
     }
+    // The employee cashier serves its own queue; the counter needs a player.
     Serve(*counter, now, counterSince);
-    Serve(*employee, now, employeeSince);
     if (now - restocked > 45) {
       for (ShoppingShelf* unit : units) Restock(*unit);
       restocked = now;
