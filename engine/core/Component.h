@@ -104,7 +104,10 @@ class Component : public Object {
  protected:
   // A type that keeps the empty default of a per-frame callback says so up
   // front, so the frame's loops never visit it, shown or hidden.
-  void SkipEmptyCallbacks(bool update, bool late, bool fixed) {
+  // `type` is the class that was looked at; the world undoes this for an
+  // object of a class derived from it (which may declare the callback).
+  void SkipEmptyCallbacks(const std::type_info& type, bool update, bool late, bool fixed) {
+    skippedFor_ = &type;
     skipUpdate_ = skipUpdate_ || update;
     skipLateUpdate_ = skipLateUpdate_ || late;
     skipFixedUpdate_ = skipFixedUpdate_ || fixed;
@@ -126,6 +129,7 @@ class Component : public Object {
   bool skipUpdate_ = false;
   bool skipLateUpdate_ = false;
   bool skipFixedUpdate_ = false;
+  const std::type_info* skippedFor_ = nullptr;
 };
 
 // Base for concrete components: gives them Clone by copy construction.
@@ -134,9 +138,10 @@ template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
   Behaviour() {
-    this->SkipEmptyCallbacks(std::is_same_v<decltype(&Derived::Update), void (Component::*)()>,
-                             std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>,
-                             std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>);
+    this->SkipEmptyCallbacks(
+        typeid(Derived), std::is_same_v<decltype(&Derived::Update), void (Component::*)()>,
+        std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>,
+        std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>);
   }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

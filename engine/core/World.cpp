@@ -104,6 +104,11 @@ void World::RegisterObject(GameObject& object) {
 }
 
 void World::RegisterComponent(Component& component) {
+  if (component.skippedFor_ && typeid(component) != *component.skippedFor_) {
+    // A subclass of a component: its own callbacks were not looked at.
+    component.skipUpdate_ = component.skipLateUpdate_ = component.skipFixedUpdate_ = false;
+  }
+  component.skippedFor_ = nullptr;
   component.liveIndex_ = static_cast<int>(components_.size());
   components_.push_back(&component);
   CallListsChanged();

@@ -203,3 +203,39 @@ TEST(Frame, ComponentEnabledDuringABuildOfAnotherObjectComesAlive) {
   EXPECT_TRUE(rec->isActiveAndEnabled());
   EXPECT_EQ(journal, (Journal{"kept.OnEnable"}));
 }
+
+namespace {
+
+// A component with no per-frame callback of its own, and one derived from
+// it that has one: the frame's loops must still reach the derived one.
+class Quiet : public engine::Behaviour<Quiet> {
+ public:
+  int starts = 0;
+  void Start() override { ++starts; }
+};
+
+class Loud final : public Quiet {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+}  // namespace
+
+TEST(Frame, LoopsSkipOnlyComponentsWithoutTheCallback) {
+  World world;
+  GameObject* object = world.CreateObject("o");
+  auto* quiet = object->AddComponent<Quiet>();
+  auto* loud = object->AddComponent<Loud>();
+  GameObject* hidden = world.CreateObject("hidden");
+  hidden->SetActive(false);
+  auto* late = hidden->AddComponent<Loud>();
+  world.Step(kFrame);
+  world.Step(kFrame);
+  EXPECT_EQ(quiet->starts, 1);
+  EXPECT_EQ(loud->updates, 2);
+  EXPECT_EQ(late->updates, 0);
+  hidden->SetActive(true);
+  world.Step(kFrame);
+  EXPECT_EQ(late->updates, 1);
+}
