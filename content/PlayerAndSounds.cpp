@@ -105,9 +105,10 @@ void AttachPlayer(engine::World& world, PlayerCharacter& player, ShoppingControl
   if (!player._ShoppingController && hub) player._ShoppingController = hub;
   if (!player.HolderBox) player.HolderBox = Descendant(body.transform(), names::kHolderBox);
   if (!player.Eraser) player.Eraser = Descendant(body.transform(), names::kEraser);
-  // The restocking notices sit hidden in the HUD until shown.
+  // The restocking and payment notices sit hidden in the HUD until shown.
   for (auto [field, name] : {std::pair{&player.EmptyBoxUi, names::kEmptyBoxUi},
-                             std::pair{&player.ShelfFullUi, names::kShelfFullUi}}) {
+                             std::pair{&player.ShelfFullUi, names::kShelfFullUi},
+                             std::pair{&player.WrongValueObject, names::kWrongValueObject}}) {
     if (*field) continue;
     std::vector<engine::GameObject*> found = world.FindAll(name, true);
     if (found.empty()) {

@@ -233,7 +233,7 @@ class HudBuilder {
 
     Notice(names::kEmptyBoxUi, {0, 200}, "THE BOX IS EMPTY", style::kStop);
     Notice(names::kShelfFullUi, {0, 200}, "THE SHELF IS FULL", style::kStop);
-    Notice("WrongValueObject", {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
+    Notice(names::kWrongValueObject, {0, 420}, "WRONG AMOUNT, TRY AGAIN", style::kStop);
 
     Prices();
   }

@@ -63,9 +63,11 @@ inline constexpr const char* kStoreLevel = "StoreLevel";
 inline constexpr const char* kLevelValueFill = "LevelValueFill";
 inline constexpr const char* kNotificationPref = "NotificationPref";
 inline constexpr const char* kAimOutline = "AimOutline";
-// The restocking notices: nothing left in the box, no room on the row.
+// The restocking notices: nothing left in the box, no room on the row; and
+// the payment's wrong amount.
 inline constexpr const char* kEmptyBoxUi = "EmptyBoxUi";
 inline constexpr const char* kShelfFullUi = "ShelfFullUi";
+inline constexpr const char* kWrongValueObject = "WrongValueObject";
 
 // ---- the HUD: panels ----
 inline constexpr const char* kPanelLoginName = "PanelLoginName";

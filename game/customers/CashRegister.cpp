@@ -42,7 +42,10 @@ void CashRegister::Awake() {
   if (!gInstance) gInstance = this;
 }
 
-void CashRegister::Start() {
+void CashRegister::Start() { FindPartners(); }
+
+void CashRegister::FindPartners() {
+  // The player, who brings the flags, may wake after the counter started.
   if (!BOOL) BOOL = world().FindObjectOfType<BooleanManager>(true);
   if (!CharacterManager) CharacterManager = world().FindObjectOfType<PlayerCharacter>(true);
 }
@@ -51,6 +54,7 @@ void CashRegister::Update() {
   // A customer gone in the middle of its service must not hold the counter.
   if (IsBussy && !Served()) DropService();
   if (!IsLocked) return;
+  if (!BOOL || !CharacterManager) FindPartners();
   if (PlayerCharacter* player = CharacterManager.get()) {
     if (player->_Controller) player->_Controller->SetEnabled(false);
     if (FlyOut) player->transform().SetPosition(FlyOut->position() - Offset);

@@ -80,6 +80,7 @@ class CashRegister : public engine::Behaviour<CashRegister> {
   int SoldGoods() const { return static_cast<int>(CashItems.size()); }
 
  private:
+  void FindPartners();
   engine::Sequence MoveItem(engine::Ref<ItemInfo> item, int service);
   void AskForPayment(NPC& customer);
   // A customer whose service cannot go on (gone, or nothing to sell).
