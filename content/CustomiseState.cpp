@@ -103,6 +103,9 @@ void AttachCustomisation(engine::World& world, const GameData& data) {
     shop->Price = c.price;
     shop->BtnShop = Child(*entry, "BtnShop");
     shop->BtnDone = Child(*entry, "BtnDone");
+    if (engine::GameObject* state = Child(*entry, "State")) {
+      shop->StateText = state->GetComponent<engine::Text>();
+    }
     shop->CustomizePage = page;
     shop->PlayerContainer = player;
     shop->IsColorize = c.action == "colorize";

@@ -408,8 +408,11 @@ class HudBuilder {
           Obj(ui_.Panel(c.name, list, anchor::kTop, {0, 0}, {1000, 170}, style::kPanelLight));
       ui_.Label("Title", entry, anchor::kTopLeft, {260, -45}, {480, 56}, c.title, style::kLarge,
                 style::kText, engine::TextAlignment::MiddleLeft);
-      ui_.Label("Description", entry, anchor::kTopLeft, {260, -105}, {480, 50}, c.description,
+      ui_.Label("Description", entry, anchor::kTopLeft, {360, -100}, {680, 50}, c.description,
                 style::kSmall - 2, style::kTextDim, engine::TextAlignment::MiddleLeft);
+      // Where the buttons stand: why there is none (locked, already open).
+      ui_.Label("State", entry, anchor::kRight, {-150, 0}, {240, 60}, "", style::kBody,
+                style::kTextDim);
       ui_.Label("Level", entry, anchor::kBottomLeft, {140, 30}, {240, 40},
                 "FROM LEVEL " + std::to_string(c.level), style::kSmall - 4, style::kAccent,
                 engine::TextAlignment::MiddleLeft);

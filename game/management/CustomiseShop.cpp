@@ -93,7 +93,10 @@ void CustomiseShop::OnEnable() {
 }
 
 void CustomiseShop::Refresh() {
-  if (IsLocked() || IsApplied()) {
+  const bool locked = IsLocked();
+  const bool applied = !locked && IsApplied();
+  if (StateText) StateText->text = locked ? "LOCKED" : applied ? "OPEN" : "";
+  if (locked || applied) {
     SetShown(BtnShop, false);
     SetShown(BtnDone, false);
     return;
@@ -158,4 +161,5 @@ void CustomiseShop::TakeAction() {
     if (hub) hub->UpdateBoxsRoom();
     SetShown(BtnDone, false);
   }
+  if (ExpandOne || ExpandTwo) Refresh();
 }

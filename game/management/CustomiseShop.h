@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 
 class ComputerController;
 class ShoppingController;
@@ -24,6 +25,8 @@ class CustomiseShop : public engine::Behaviour<CustomiseShop> {
   bool IsColorize = false;
   bool ExpandOne = false;
   bool ExpandTwo = false;
+  // Says why no button shows ("LOCKED", "OPEN"); optional.
+  engine::Ref<engine::Text> StateText;
 
   void Start() override;
   void OnEnable() override;
