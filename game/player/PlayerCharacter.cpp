@@ -23,6 +23,9 @@ void PlayerCharacter::Awake() {
   STINGCONTROLLER = GetComponent<StringsManager>();
   if (!STINGCONTROLLER) STINGCONTROLLER = gameObject().AddComponent<StringsManager>();
   CashData = world().FindObjectOfType<CashRegister>(true);
+  // A player hidden until the opening cutscene ends wakes after the counter
+  // has started and looked for the flags in vain.
+  if (CashData && !CashData->BOOL) CashData->BOOL = BOOL;
 }
 
 void PlayerCharacter::SetEraser(bool Status) {
