@@ -288,6 +288,12 @@ const GameData& Data() {
     d.catalog = LoadOne<Catalog>("catalog.json", BuiltinCatalogJson(), ParseCatalog);
     d.customers = LoadOne<Customers>("customers.json", BuiltinCustomersJson(), ParseCustomers);
     d.store = LoadOne<StoreLayout>("store.json", BuiltinStoreJson(), ParseStoreLayout);
+    d.ads = LoadOne<engine::AdsConfig>(
+        "ads.json", BuiltinAdsJson(), [](std::string_view text, const std::string& where) {
+          engine::AdsConfigResult parsed = engine::ParseAdsConfig(text);
+          return Loaded<engine::AdsConfig>{parsed.config,
+                                           parsed.config ? "" : where + ": " + parsed.error};
+        });
     return d;
   }();
   return data;

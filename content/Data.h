@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ads/LocalAdProvider.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace aisle::content {
@@ -278,10 +279,12 @@ struct GameData {
   Catalog catalog;
   Customers customers;
   StoreLayout store;
+  engine::AdsConfig ads;
 };
 const GameData& Data();
 
 // The built-in copies, as the program carries them.
+std::string_view BuiltinAdsJson();
 std::string_view BuiltinCatalogJson();
 std::string_view BuiltinCustomersJson();
 std::string_view BuiltinStoreJson();

@@ -4,6 +4,7 @@
 #include "content/FurnitureState.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
+#include "engine/ads/LocalAdProvider.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshWorld.h"
+#include "engine/net/Reachability.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/KeyValueStoreSystem.h"
@@ -29,6 +31,8 @@ void InstallGame(engine::World& world) {
   world.GetOrAddSystem<engine::AnimationSystem>();
   world.GetOrAddSystem<engine::AudioSystem>();
   world.GetOrAddSystem<engine::RenderSettings>();
+  engine::AdsSystem::Of(world).SetProvider(std::make_unique<engine::LocalAdProvider>(data.ads));
+  engine::Reachability::Of(world);
   content::RegisterSoundClips(world);
   content::BuildTemplates(world, data);
   content::AttachFurniture(world, data);

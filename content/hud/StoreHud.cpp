@@ -549,12 +549,19 @@ class HudBuilder {
     hand->raycastTarget = false;
     Hidden(Obj(hand));
 
-    GameObject* offline = Modal("InternetPanel", {1000, 420});
-    ui_.Label("Title", Window(offline), anchor::kTop, {0, -110}, {900, 90},
-              "NO INTERNET CONNECTION", style::kTitle, style::kStop);
-    ui_.Label("Hint", Window(offline), anchor::kCenter, {0, -40}, {900, 120},
-              "Connect to the internet to keep playing", style::kBody, style::kTextDim);
-    Hidden(offline);
+    // A notice, not a wall: nothing in the store needs the network, so it
+    // takes no touches and play goes on under it.
+    engine::Image* offline =
+        ui_.Panel("InternetPanel", hud_, anchor::kTop, {0, -150}, {900, 120}, style::kPanel);
+    offline->raycastTarget = false;
+    engine::Text* title = ui_.Label("Title", Obj(offline), anchor::kTop, {0, -30}, {860, 50},
+                                    "NO INTERNET CONNECTION", style::kBody, style::kStop);
+    engine::Text* hint = ui_.Label("Hint", Obj(offline), anchor::kBottom, {0, 28}, {860, 44},
+                                   "You can keep playing; ads wait for the connection",
+                                   style::kBody, style::kTextDim);
+    title->raycastTarget = false;
+    hint->raycastTarget = false;
+    Hidden(Obj(offline));
   }
 
   engine::World& world_;

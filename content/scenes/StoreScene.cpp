@@ -7,6 +7,7 @@
 
 #include "content/BoxesState.h"
 #include "content/CheckoutState.h"
+#include "content/AdsState.h"
 #include "content/ComputerState.h"
 #include "content/CustomersState.h"
 #include "content/CustomiseState.h"
@@ -76,6 +77,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   AttachCustomers(world, data);
   AttachCheckout(world, data);
   AttachBoxesAndTrash(world);
+  AttachAds(world, data);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is
   // people, triggers or scenery.

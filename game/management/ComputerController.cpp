@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/ads/RewardEffectManager.h"
 #include "game/core/SceneNames.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
@@ -437,6 +438,10 @@ void ComputerController::OrderBasket() {
 
 void ComputerController::GetRewardValue() {
   ShopBackend::SaveData(RewardRequestKey, "1", DataType::IntV);
+  // The ad timer waits while the rewarded ad is asked for.
+  if (RewardEffectManager* effects = RewardEffectManager::instance()) {
+    effects->isRewardedVideoPlaying = true;
+  }
   if (RewardHelper) {
     if (auto* button = RewardHelper->GetComponent<engine::Button>()) button->interactable = false;
   }

@@ -13,6 +13,7 @@
 #include "engine/core/System.h"
 #include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
+#include "engine/net/Reachability.h"
 #include "game/core/Notifications.h"
 #include "game/core/SceneNames.h"
 #include "game/player/PlayerCharacter.h"
@@ -143,6 +144,7 @@ void Runner::CreateWorld(std::optional<uint32_t> seed) {
     RecordNotification(text);
   });
   ListenToSound();
+  engine::Reachability::Of(game_->world()).SetMode(static_cast<engine::NetMode>(netMode_));
   subsystems_->WorldReady();
   if (options_.worldCreated) options_.worldCreated(game_->world());
 }
@@ -409,6 +411,9 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::ExpectVolume:
     case CommandKind::ExpectListener: return ExpectHeard(c);
     case CommandKind::ExpectFlag: return ExpectFlag(c);
+    case CommandKind::Ads:
+    case CommandKind::Net: return RunAds(c);
+    case CommandKind::ExpectAds: return ExpectAds(c);
   }
   return Unrunnable("unknown command");
 }

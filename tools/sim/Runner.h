@@ -156,6 +156,9 @@ class Runner {
   CommandResult ExpectHeard(const Command& command);
   CommandResult ExpectFlag(const Command& command);
   void ListenToSound();
+  // AdsCommands.cpp: the ad provider and the connection.
+  CommandResult RunAds(const Command& command);
+  CommandResult ExpectAds(const Command& command);
 
   RunnerOptions options_;
   std::filesystem::path dataDir_;
@@ -168,6 +171,7 @@ class Runner {
   std::vector<NotificationRecord> notifications_;
   std::vector<LogRecord> logLines_;
   std::vector<SoundRecord> played_;
+  int netMode_ = 1;  // engine::NetMode::Online: runs do not depend on the machine
 };
 
 }  // namespace aisle::sim

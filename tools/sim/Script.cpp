@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "tools/sim/AdsCommands.h"
 
 namespace aisle::sim {
 
@@ -54,7 +55,8 @@ bool IsExpectation(CommandKind kind) {
     case CommandKind::ExpectVolume:
     case CommandKind::ExpectListener:
     case CommandKind::ExpectFlag:
-    case CommandKind::ExpectCustomers: return true;
+    case CommandKind::ExpectCustomers:
+    case CommandKind::ExpectAds: return true;
     default: return false;
   }
 }
@@ -94,9 +96,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsCommand(std::string_view verb) {
   static constexpr std::string_view kVerbs[] = {
-      "boot",   "scene", "frames",   "wait",   "press", "type", "slide",
-      "aim",    "look",  "teleport", "goto",   "axis",  "kv",   "restart",
-      "expect", "dump",  "until",    "repeat", "end",   "tap",  "drag",
+      "boot",  "scene",    "frames", "wait", "press", "type",    "slide",  "aim",
+      "look",  "teleport", "goto",   "axis", "kv",    "restart", "expect", "dump",
+      "until", "repeat",   "end",    "tap",  "drag",  "ads",     "net",
   };
   for (std::string_view v : kVerbs) {
     if (v == verb) return true;
@@ -250,6 +252,7 @@ std::optional<std::string> LineParser::Parse() {
     return std::nullopt;
   }
   if (verb == "kv") return ParseKvSet();
+  if (verb == "ads" || verb == "net") return ParseAdsCommand(words_, 0, c);
   if (verb == "restart") {
     c.kind = CommandKind::Restart;
     return Arity(0, 0, "restart");
@@ -407,9 +410,10 @@ std::optional<std::string> LineParser::ParseExpect() {
   static constexpr std::string_view kWhat =
       "kv, text, shown, hidden, interactable, not-interactable, count, position, euler, "
       "scale, fill, colour, outline, halo, scene, timescale, resolution-scale, anim, "
-      "anim-param, sound, played, volume, listener, flag, customers, notification or log";
+      "anim-param, sound, played, volume, listener, flag, customers, ads, notification or log";
   if (!HasArg(0)) return std::string("expect what? use ") + std::string(kWhat);
   const std::string what = Arg(0);
+  if (what == "ads") return ParseAdsCommand(words_, 1, c);
   first_ = 2;
   if (what == "kv" || what == "text") {
     c.kind = what == "kv" ? CommandKind::ExpectKv : CommandKind::ExpectText;

@@ -58,6 +58,9 @@ enum class CommandKind {
   ExpectListener,
   ExpectFlag,
   ExpectCustomers,
+  Ads,
+  Net,
+  ExpectAds,
 };
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
