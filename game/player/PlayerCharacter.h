@@ -52,6 +52,7 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   engine::Ref<engine::Transform> OBJMoving;
   engine::Ref<engine::Transform> SelectedTarget;
   engine::Ref<engine::Transform> LastActiveItem;
+  engine::Ref<Racks> PricedRow;  // the row ChangePriceBtn is bound to
   engine::Ref<engine::Transform> LastShelf;
   engine::Ref<ShopBox> BoxHolding;
   std::vector<engine::Ref<ShopBox>> InteractHistroy;

@@ -201,7 +201,9 @@ void PlayerCharacter::ManagerLogic() {
   } else if (auto* price = target.GetComponent<SetPrice>()) {
     if (price->Shelf && price->Shelf->HasItems()) {
       Hide(ui->MoveBtn);
-      if (ui->ChangePriceBtn && !Shown(ui->ChangePriceBtn)) {
+      // Bound again when the aim moves straight on to another row's tag.
+      if (ui->ChangePriceBtn && (!Shown(ui->ChangePriceBtn) || PricedRow != price->Shelf)) {
+        PricedRow = price->Shelf;
         // The prices panel for this row; nothing once the row is gone.
         engine::Ref<Racks> row = price->Shelf;
         engine::Ref<ShoppingController> store(hub);
