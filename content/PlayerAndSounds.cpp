@@ -19,6 +19,7 @@
 #include "game/audio/ShopAudio.h"
 #include "game/audio/ShoppingAudioManager.h"
 #include "game/audio/SoundVolumeSlider.h"
+#include "game/core/ShoppingButtonsLinker.h"
 #include "game/core/ShoppingController.h"
 #include "game/core/ShoppingUI.h"
 #include "game/player/Door.h"
@@ -184,6 +185,16 @@ void AttachPlayerAndSounds(engine::World& world) {
   AttachDoors(world);
   if (!hub) return;
   AttachSounds(world, *hub);
+
+  // The HUD's SOUND button mutes and unmutes the whole game, as the hub's
+  // sound toggle does; nothing is stored, so every start is with sound.
+  auto* buttons = hub->GetComponent<ShoppingButtonsLinker>();
+  if (buttons && buttons->SoundBtn) {
+    engine::Ref<ShoppingController> self(hub);
+    buttons->SoundBtn->AddListener([self] {
+      if (self) self->enableDisableSound();
+    });
+  }
 
   // The settings panel's sound volume.
   engine::GameObject* settings =

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "game/audio/ShoppingAudioManager.h"
 #include "game/core/ShopBackend.h"
 
 using ShoppingScripts::ShopBackend;
@@ -12,7 +13,7 @@ void ShopAudio::Start() {
   engine::Ref<ShopAudio> self(this);
   for (engine::Button* button : world().FindObjectsOfType<engine::Button>(true)) {
     button->AddListener([self] {
-      if (self && self->SoundClick) self->SoundClick->Play();
+      if (self) ShoppingAudioManager::Click(self->SoundClick.get());
     });
   }
 }

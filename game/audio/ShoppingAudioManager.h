@@ -18,6 +18,10 @@ class ShoppingAudioManager : public engine::Behaviour<ShoppingAudioManager> {
   // Buttons made later (copies of a template) get no click from here.
   void Start() override;
 
+  // Plays `click` unless it already started this frame: one press reaches the
+  // click through several listeners and the action it runs, and is heard once.
+  static void Click(engine::AudioSource* click);
+
   // One source of the group, chosen uniformly, from its start; an empty
   // group plays nothing.
   static void SoundPlay(const std::vector<engine::Ref<engine::AudioSource>>& SD);

@@ -76,7 +76,7 @@ void SetShown(const engine::Ref<engine::Button>& button, bool shown) {
 
 void ClickSound(engine::World& world) {
   auto* audio = world.FindObjectOfType<ShoppingAudioManager>(true);
-  if (audio && audio->ClickSound) audio->ClickSound->Play();
+  if (audio) ShoppingAudioManager::Click(audio->ClickSound.get());
 }
 
 // The normalised linear blend of two rotations.

@@ -87,7 +87,7 @@ void Bind(const ButtonRef& button, std::function<void()> action) {
 
 void ClickSound(engine::World& world) {
   auto* audio = world.FindObjectOfType<ShoppingAudioManager>(true);
-  if (audio && audio->ClickSound) audio->ClickSound->Play();
+  if (audio) ShoppingAudioManager::Click(audio->ClickSound.get());
 }
 
 // The piece a hit part belongs to: rays skip a piece's root trigger and hit

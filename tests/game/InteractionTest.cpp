@@ -327,3 +327,20 @@ TEST_F(Interaction, APointOnAnAxisOffersADropThatCannotBePressed) {
   AimAt(Aim::Floor);
   EXPECT_TRUE(buttons().DropBtn->interactable);
 }
+
+TEST_F(Interaction, AnAimedDoorOrComputerGlowsUntilTheAimMovesOn) {
+  for (Aim aim : {Aim::Door, Aim::Computer}) {
+    SCOPED_TRACE(aim == Aim::Door ? "door" : "computer");
+    engine::GameObject* target = aim == Aim::Door ? scene.door : scene.computer;
+    auto* renderer = target->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = target->AddComponent<engine::MeshRenderer>();
+    auto glow = [&] { return renderer->material()->GetColor(engine::Material::kEmissionColor); };
+    AimAt(aim);
+    scene.Frames(30);
+    EXPECT_TRUE(renderer->material()->IsKeywordEnabled(engine::Material::kEmissionKeyword));
+    EXPECT_GT(glow().r, 0.1f);
+    AimAt(Aim::Sky);
+    scene.Frames(60);
+    EXPECT_LT(glow().r, 1e-3f);
+  }
+}

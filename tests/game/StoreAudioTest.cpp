@@ -101,6 +101,35 @@ TEST_F(StoreAudio, ButtonsOfTheSceneClickInactiveOnesToo) {
   EXPECT_FALSE(manager->ClickSound->isPlaying());
 }
 
+TEST_F(StoreAudio, APressSharingOneClickSoundIsHeardOncePerPress) {
+  // The store gives both components one click; the player's actions click
+  // too when their button runs them.
+  engine::Button* button = world.CreateObject("Take")->AddComponent<engine::Button>();
+  engine::AudioSource* click = Source("click");
+  auto* manager = world.CreateObject("AudioManager")->AddComponent<ShoppingAudioManager>();
+  manager->ClickSound = click;
+  world.CreateObject("ShopAudio")->AddComponent<ShopAudio>()->SoundClick = click;
+  button->AddListener([click] { ShoppingAudioManager::Click(click); });
+  int started = 0;
+  engine::AudioSystem::Of(world).voiceStarted.Add([&](const engine::Voice& voice) {
+    if (voice.source.get() == click) ++started;
+  });
+  Frames(1);
+
+  button->onClick.Invoke();
+  EXPECT_EQ(started, 1);
+  // Another press, a frame later, clicks again from the start.
+  Frames(1);
+  ASSERT_GT(click->time(), 0);
+  button->onClick.Invoke();
+  EXPECT_EQ(started, 2);
+  EXPECT_EQ(click->time(), 0);
+  // An action run without a button still clicks.
+  Frames(1);
+  ShoppingAudioManager::Click(click);
+  EXPECT_EQ(started, 3);
+}
+
 TEST_F(StoreAudio, StoredVolumesAreHeardAndUnsetOnesAreFull) {
   struct Case {
     const char* what;
