@@ -187,10 +187,7 @@ void ShoppingController::InitColor() {
                    ShopBackend::GetValueFromFloat(ShopStrings::ColorMode + "g"),
                    ShopBackend::GetValueFromFloat(ShopStrings::ColorMode + "b"), 1.0f);
   for (const auto& renderer : ColorManagement->Renders) {
-    if (!renderer) continue;
-    engine::Material* material =
-        renderer->materialCount() > 1 ? renderer->materials()[1].get() : renderer->material();
-    material->SetColor(engine::Material::kColor, colour);
+    if (renderer) ShopCustomiseColor::Paint(*renderer, colour);
   }
 }
 
