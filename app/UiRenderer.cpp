@@ -61,12 +61,17 @@ enum class SpriteLook {
   ArrowLeft,
   ArrowRight,
   Star,
+  PointDown,
   Tile
 };
 
 // Pictures are named resources; without image files each name gets a look.
 SpriteLook LookOf(std::string_view name) {
   if (name.empty() || Has(name, "rounded")) return SpriteLook::Panel;
+  if (Has(name, "pointing") || Has(name, "pointer") ||
+      (Has(name, "hand") && !Has(name, "handle"))) {
+    return SpriteLook::PointDown;
+  }
   if (Has(name, "ring") || Has(name, "outline")) return SpriteLook::Ring;
   if (Has(name, "coin") || Has(name, "cash") || Has(name, "money") || Has(name, "dollar")) {
     return SpriteLook::Coin;
@@ -378,6 +383,20 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::Image& image, const e
         case SpriteLook::ArrowRight:
           list->AddTriangleFilled(P(-0.45f, -0.7f), P(0.6f, 0), P(-0.45f, 0.7f), col);
           break;
+        case SpriteLook::PointDown: {
+          // A pointer pressing down on what lies below it, edged dark so it
+          // reads over any panel.
+          const ImU32 edge = Pack(glm::vec4(0.1f, 0.08f, 0.05f, 0.85f * c.a));
+          const float e = t * 0.6f;
+          list->AddRectFilled(P(-0.3f, -0.95f), P(0.3f, 0.05f), edge, s * 0.12f);
+          list->AddTriangleFilled(P(-0.8f, -0.05f), P(0.8f, -0.05f), P(0, 0.95f), edge);
+          list->AddRectFilled(ImVec2(P(-0.3f, -0.95f).x + e, P(-0.3f, -0.95f).y + e),
+                              ImVec2(P(0.3f, 0.05f).x - e, P(0.3f, 0.05f).y), col, s * 0.1f);
+          list->AddTriangleFilled(ImVec2(P(-0.8f, -0.05f).x + e * 1.6f, P(-0.8f, -0.05f).y + e),
+                                  ImVec2(P(0.8f, -0.05f).x - e * 1.6f, P(0.8f, -0.05f).y + e),
+                                  ImVec2(P(0, 0.95f).x, P(0, 0.95f).y - e * 1.8f), col);
+          break;
+        }
         case SpriteLook::Star: {
           ImVec2 pts[10];
           for (int i = 0; i < 10; ++i) {

@@ -539,12 +539,12 @@ class HudBuilder {
               style::kBody, style::kText);
     Hidden(countdown);
 
-    GameObject* prompt = Obj(ui_.Panel("tutorialUI", hud_, anchor::kTop, {0, -460}, {1000, 110},
-                                       {0.95f, 0.61f, 0.07f, 0.95f}));
+    GameObject* prompt = Obj(ui_.Panel(names::kTutorialUI, hud_, anchor::kTop, {0, -460},
+                                       {1000, 110}, {0.95f, 0.61f, 0.07f, 0.95f}));
     ui_.Caption(prompt, "", style::kBody);
     Hidden(prompt);
-    engine::Image* hand =
-        ui_.Panel("pointingHand", hud_, anchor::kCenter, {0, 0}, {120, 120}, {1, 0.93f, 0.8f, 1});
+    engine::Image* hand = ui_.Panel(names::kPointingHand, hud_, anchor::kCenter, {0, 0}, {120, 120},
+                                    {1, 0.93f, 0.8f, 1});
     hand->sprite.name = "Hand";
     hand->raycastTarget = false;
     Hidden(Obj(hand));

@@ -11,6 +11,7 @@
 #include "content/ComputerState.h"
 #include "content/CustomersState.h"
 #include "content/CustomiseState.h"
+#include "content/GuidanceState.h"
 #include "content/PlayerAndSounds.h"
 #include "content/SceneFlow.h"
 #include "content/StoreState.h"
@@ -78,6 +79,7 @@ void BuildStoreScene(engine::World& world, const GameData& data) {
   AttachCheckout(world, data);
   AttachBoxesAndTrash(world);
   AttachAds(world, data);
+  AttachGuidance(world, data);
   // The walkable mesh: floors, sidewalk, walls, counters and the bin. Doors
   // swing, boxes and furniture carve their own obstacles, and the rest is
   // people, triggers or scenery.

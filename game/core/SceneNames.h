@@ -68,6 +68,9 @@ inline constexpr const char* kAimOutline = "AimOutline";
 inline constexpr const char* kEmptyBoxUi = "EmptyBoxUi";
 inline constexpr const char* kShelfFullUi = "ShelfFullUi";
 inline constexpr const char* kWrongValueObject = "WrongValueObject";
+// The first-run tutorial's pointing hand and the one-time prompt panel.
+inline constexpr const char* kPointingHand = "pointingHand";
+inline constexpr const char* kTutorialUI = "tutorialUI";
 
 // ---- the HUD: panels ----
 inline constexpr const char* kPanelLoginName = "PanelLoginName";

@@ -36,8 +36,6 @@ engine::Sequence OrderedTutorialSequence::Search() {
   tutorialInProgress = true;
   while (tutorialInProgress) {
     RebuildButtonList();
-    // A marker that joined below the current one shifts the list: step past
-    // what is already pressed, so the tutorial never waits on a done button.
     SkipPressed();
     if (!handDelayed_) ShowHandOnCurrent();
     co_await engine::WaitSeconds(checkInterval);
@@ -68,12 +66,19 @@ void OrderedTutorialSequence::RebuildButtonList() {
   }
 }
 
+// The current step is the first unpressed marker from the last pressed
+// number on. Markers come and go with their panels, so an index kept across
+// rebuilds would land on a done button or past the end and stall the
+// tutorial; one that joins below the last pressed step is passed over.
 void OrderedTutorialSequence::SkipPressed() {
   const int count = static_cast<int>(tutorialButtons.size());
-  while (currentStep >= 0 && currentStep < count) {
-    TutorialStep* marker = MarkerOf(tutorialButtons[currentStep]);
-    if (marker && !marker->isPressed) break;
-    ++currentStep;
+  currentStep = count;
+  for (int i = 0; i < count; ++i) {
+    TutorialStep* marker = MarkerOf(tutorialButtons[i]);
+    if (marker && !marker->isPressed && (!anyPressed_ || marker->sequenceID >= lastPressedID_)) {
+      currentStep = i;
+      return;
+    }
   }
 }
 
@@ -89,7 +94,9 @@ void OrderedTutorialSequence::Pressed(engine::GameObject& button) {
 
 void OrderedTutorialSequence::Advance(int pressedID) {
   HideHand();
-  ++currentStep;
+  anyPressed_ = true;
+  lastPressedID_ = pressedID;
+  SkipPressed();
   if (currentStep < static_cast<int>(tutorialButtons.size()) || MoreToCome(pressedID)) {
     handDelayed_ = true;
     CancelInvoke("ShowHandOnCurrent");
@@ -110,6 +117,11 @@ bool OrderedTutorialSequence::MoreToCome(int pressedID) const {
 }
 
 void OrderedTutorialSequence::ShowHandOnCurrent() {
+  // The press may have opened the panel of the next step: look again first.
+  if (handDelayed_) {
+    RebuildButtonList();
+    SkipPressed();
+  }
   handDelayed_ = false;
   if (currentStep < 0 || currentStep >= static_cast<int>(tutorialButtons.size())) return;
   if (engine::GameObject* button = tutorialButtons[currentStep].get()) ShowHand(*button);

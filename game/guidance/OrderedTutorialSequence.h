@@ -48,4 +48,6 @@ class OrderedTutorialSequence : public engine::Behaviour<OrderedTutorialSequence
   // A press hides the hand for pointDuration; the search must not show it
   // again before then.
   bool handDelayed_ = false;
+  bool anyPressed_ = false;
+  int lastPressedID_ = 0;
 };

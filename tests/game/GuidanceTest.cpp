@@ -169,6 +169,7 @@ TEST_F(Guidance, TheTutorialGoesOnWhenMarkersComeAndGo) {
   Frames(1);
   EXPECT_EQ(Pointed(), "Open");
   Press(open);
+  open->SetActive(false);  // its button goes with the press: the list shrinks
   RunFor(1.1f);
   EXPECT_EQ(Pointed(), "");  // nothing marked is shown
   panel->SetActive(true);

@@ -400,6 +400,7 @@ CommandResult Runner::Execute(const Command& c) {
     case CommandKind::ExpectOutline:
     case CommandKind::ExpectHalo:
     case CommandKind::ExpectScale:
+    case CommandKind::ExpectOver:
     case CommandKind::ExpectScene:
     case CommandKind::ExpectTimescale:
     case CommandKind::ExpectResolutionScale:

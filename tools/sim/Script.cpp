@@ -45,6 +45,7 @@ bool IsExpectation(CommandKind kind) {
     case CommandKind::ExpectOutline:
     case CommandKind::ExpectHalo:
     case CommandKind::ExpectScale:
+    case CommandKind::ExpectOver:
     case CommandKind::ExpectScene:
     case CommandKind::ExpectTimescale:
     case CommandKind::ExpectResolutionScale:
@@ -409,7 +410,7 @@ std::optional<std::string> LineParser::ParseExpect() {
   Command& c = command_;
   static constexpr std::string_view kWhat =
       "kv, text, shown, hidden, interactable, not-interactable, count, position, euler, "
-      "scale, fill, colour, outline, halo, scene, timescale, resolution-scale, anim, "
+      "scale, over, fill, colour, outline, halo, scene, timescale, resolution-scale, anim, "
       "anim-param, sound, played, volume, listener, flag, customers, ads, notification or log";
   if (!HasArg(0)) return std::string("expect what? use ") + std::string(kWhat);
   const std::string what = Arg(0);
@@ -459,6 +460,13 @@ std::optional<std::string> LineParser::ParseExpect() {
   if (what == "scale") {
     c.kind = CommandKind::ExpectScale;
     return ParseVector("expect scale NAME X Y Z [TOL]");
+  }
+  if (what == "over") {
+    c.kind = CommandKind::ExpectOver;
+    AISLE_SIM_TRY(Arity(2, 2, "expect over NAME BELOW"));
+    AISLE_SIM_TRY(Address(1));
+    c.text = c.name;
+    return Address(0);
   }
   if (what == "fill" || what == "volume" || what == "anim-param") {
     const bool param = what == "anim-param";

@@ -47,6 +47,7 @@ enum class CommandKind {
   ExpectOutline,
   ExpectHalo,
   ExpectScale,
+  ExpectOver,
   ExpectScene,
   ExpectTimescale,
   ExpectResolutionScale,

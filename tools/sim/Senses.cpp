@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -214,6 +215,37 @@ CommandResult Runner::ExpectSeen(const Command& c) {
       if (glm::length(scale - expected) <= static_cast<float>(c.numbers[3])) return Pass();
       return Fail("the scale is (" + FormatNumber(scale.x) + ", " + FormatNumber(scale.y) + ", " +
                   FormatNumber(scale.z) + ")");
+    }
+    case CommandKind::ExpectOver: {
+      // A pointer over a button: its centre within the button's width, above
+      // the button's centre and at most its own height over the button's top.
+      engine::UISystem& ui = engine::UISystem::Of(world());
+      auto shownRect = [&](const std::vector<engine::GameObject*>& list) {
+        for (engine::GameObject* o : list) {
+          if (!Subsystems::Shown(*o)) continue;
+          const engine::UIRect rect = ui.ScreenRectOf(*o);
+          if (!rect.empty()) return std::optional<engine::UIRect>(rect);
+        }
+        return std::optional<engine::UIRect>();
+      };
+      const std::optional<engine::UIRect> over = shownRect(objects);
+      if (!over) return Fail(Quoted(c.name) + " is not shown on the screen");
+      const std::vector<engine::GameObject*> below = Lookup(c.text, true);
+      if (below.empty()) return Fail("no object named " + Quoted(c.text));
+      const std::optional<engine::UIRect> under = shownRect(below);
+      if (!under) return Fail(Quoted(c.text) + " is not shown on the screen");
+      const glm::vec2 centre = (over->min + over->max) * 0.5f;
+      const glm::vec2 middle = (under->min + under->max) * 0.5f;
+      const float height = over->max.y - over->min.y;
+      if (centre.x >= under->min.x && centre.x <= under->max.x && centre.y >= middle.y &&
+          centre.y <= under->max.y + height) {
+        return Pass();
+      }
+      const glm::vec2 toReference =
+          glm::vec2(kReferenceWidth, kReferenceHeight) / glm::max(ui.screenSize(), glm::vec2(1));
+      const glm::vec2 offset = (centre - middle) * toReference;
+      return Fail("its centre is off the centre of " + Quoted(c.text) + " by (" +
+                  FormatNumber(offset.x) + ", " + FormatNumber(offset.y) + ")");
     }
     case CommandKind::ExpectAnim:
     case CommandKind::ExpectAnimParam: {
