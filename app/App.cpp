@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AdOverlay.h"
 #include "app/DemoScene.h"
 #include "app/GameSetup.h"
 #include "app/InputBridge.h"
@@ -133,6 +134,7 @@ bool App::OpenWindow() {
     return false;
   }
   input_ = std::make_unique<InputBridge>();
+  adOverlay_ = std::make_unique<AdOverlay>();
   sound_ = std::make_unique<SoundDevice>();
   if (options_.sound && !offline) {
     if (!sound_->Open(error)) engine::LogWarning("No sound: " + error);
@@ -232,6 +234,7 @@ void App::HandleEvent(const SDL_Event& event) {
   if (scripted_ || !world_) return;  // a script plays alone
   int w = 0, h = 0;
   window_.DrawableSize(w, h);
+  if (adOverlay_->HandleEvent(event, *world_, window_.handle(), w, h)) return;
   input_->HandleEvent(event, *world_, w, h);
 }
 
@@ -279,6 +282,7 @@ void App::Draw() {
   if (options_.hud) {
     ui_->Draw(*world_, list, width, height);
     input_->DrawHints(*world_, *ui_, list, height);
+    adOverlay_->Draw(*world_, *ui_, list, width, height);
   }
   if (statsVisible_) DrawOverlay();
   ImGui::Render();

@@ -27,6 +27,7 @@ namespace aisle::app {
 
 class SceneRenderer;
 class UiRenderer;
+class AdOverlay;
 class InputBridge;
 class SoundDevice;
 
@@ -68,6 +69,7 @@ class App {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputBridge> input_;
+  std::unique_ptr<AdOverlay> adOverlay_;
   std::unique_ptr<SoundDevice> sound_;
   FrameStats stats_;
   std::vector<WorldUiVertex> worldUi_;

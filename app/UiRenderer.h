@@ -48,6 +48,9 @@ class UiRenderer {
   // A small key cap at the top-left corner of a screen rectangle (y up).
   void DrawKeyHint(ImDrawList* list, const engine::UIRect& rect, const char* key, int height);
 
+  // The loaded font nearest to `pixels`, with the scale that makes it that size.
+  ImFont* Font(float pixels, float& scale) const { return FontFor(pixels, scale); }
+
   int elementsDrawn() const { return elementsDrawn_; }
   unsigned int fontTexture() const;
 
