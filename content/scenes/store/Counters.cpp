@@ -97,8 +97,9 @@ void StoreBuilder::Checkout() {
   Point(kit_, names::kPayingZone, checkout, k.queueAnchor.at, k.queueAnchor.rotation.y);
   Point(kit_, names::kTargetOutCash, checkout, k.targetOutCash);
   Point(kit_, names::kLookPointCash, checkout, k.lookPointCash);
-  // A register till beside the terminal, for the look of it.
-  kit_.Decor("Till", counter, {0.15f, b.size.y + 0.1f, 0.9f}, {0.4f, 0.2f, 0.35f}, Rgb(0x455A64));
+  // A register till between the scanner and the end places, for the look of
+  // it: clear of the counter places, so it hides none of the goods.
+  kit_.Decor("Till", counter, {0.22f, b.size.y + 0.1f, -0.65f}, {0.3f, 0.2f, 0.3f}, Rgb(0x455A64));
 }
 
 void StoreBuilder::Display(GameObject* reg) {
