@@ -218,9 +218,10 @@ class HudBuilder {
   }
 
   void Notices() {
-    // Messages stack under the name plate; the hidden template is skipped.
+    // Messages stack under the name plate, clear of the top-right buttons;
+    // the hidden template is skipped.
     GameObject* list =
-        ui_.Element("Notifications", hud_, anchor::kTop, {0, -130}, {940, 520}, {0.5f, 1});
+        ui_.Element("Notifications", hud_, anchor::kTop, {0, -175}, {940, 520}, {0.5f, 1});
     auto* layout = list->AddComponent<engine::LayoutGroup>();
     layout->axis = engine::LayoutAxis::Vertical;
     layout->spacing = 12;
