@@ -77,6 +77,23 @@ NPC* CashRegister::Served() const {
   return UsingCharacter ? UsingCharacter->gameObject().GetComponent<NPC>() : nullptr;
 }
 
+engine::Sequence CashRegister::Slide(engine::Ref<engine::Transform> what,
+                                     engine::Ref<engine::Transform> to, float reach, int service) {
+  for (float t = 0; t < 1;) {
+    if (!what || service != service_) co_return;
+    if (to) {
+      const glm::vec3 at = what->position();
+      const glm::vec3 end = to->position();
+      if (glm::distance(at, end) < reach) t = 1;
+      what->SetPosition(at + (end - at) * std::clamp(t, 0.0f, 1.0f));
+    } else {
+      t = 1;
+    }
+    t += world().time().deltaTime * kSlideRate;
+    co_await engine::WaitFrame{};
+  }
+}
+
 engine::Sequence CashRegister::StartManagementClient(engine::Ref<NPC> customer) {
   const int service = ++service_;
   laidOut_.clear();
@@ -91,19 +108,7 @@ engine::Sequence CashRegister::StartManagementClient(engine::Ref<NPC> customer) 
   if (customer->ShoppingBasket) customer->ShoppingBasket->gameObject().SetActive(false);
 
   // To the service position.
-  for (float t = 0; t < 1;) {
-    if (!customer || service != service_) co_return;
-    if (FacePosition) {
-      const glm::vec3 at = customer->transform().position();
-      const glm::vec3 face = FacePosition->position();
-      if (glm::distance(at, face) < kFaceReach) t = 1;
-      customer->transform().SetPosition(at + (face - at) * std::clamp(t, 0.0f, 1.0f));
-    } else {
-      t = 1;
-    }
-    t += world().time().deltaTime * kSlideRate;
-    co_await engine::WaitFrame{};
-  }
+  co_await Slide(&customer->transform(), FacePosition, kFaceReach, service);
   if (!customer || service != service_) co_return;
   Play(customer->Anim.get(), "MiddlePick");
   co_await engine::WaitSeconds(1.5f);
@@ -176,19 +181,7 @@ engine::Sequence CashRegister::MoveItem(engine::Ref<ItemInfo> item, int service)
       ends.empty() ? nullptr : ends[engine::Random::Range(0, static_cast<int>(ends.size()))];
 
   // Past the scanner; it stays on its slot until it arrives.
-  for (float t = 0; t < 1;) {
-    if (!item || service != service_) co_return;
-    if (target) {
-      const glm::vec3 at = item->transform().position();
-      const glm::vec3 end = target->position();
-      if (glm::distance(at, end) < kEndReach) t = 1;
-      item->transform().SetPosition(at + (end - at) * std::clamp(t, 0.0f, 1.0f));
-    } else {
-      t = 1;
-    }
-    t += world().time().deltaTime * kSlideRate;
-    co_await engine::WaitFrame{};
-  }
+  if (item) co_await Slide(&item->transform(), target, kEndReach, service);
   NPC* customer = Served();
   if (!item || service != service_ || !customer) co_return;
 

@@ -82,6 +82,10 @@ class CashRegister : public engine::Behaviour<CashRegister> {
  private:
   void FindPartners();
   engine::Sequence MoveItem(engine::Ref<ItemInfo> item, int service);
+  // Eases `what` a share of the way to `to` each frame until within `reach`; ends
+  // early when it is gone or another service has begun.
+  engine::Sequence Slide(engine::Ref<engine::Transform> what, engine::Ref<engine::Transform> to,
+                         float reach, int service);
   void AskForPayment(NPC& customer);
   // A customer whose service cannot go on (gone, or nothing to sell).
   void DropService();
