@@ -51,6 +51,9 @@ void CashRegister::FindPartners() {
 }
 
 void CashRegister::Update() {
+  // The player (with the shared flags) may come into the scene after the
+  // counter started.
+  if (!BOOL || !CharacterManager) Start();
   // A customer gone in the middle of its service must not hold the counter.
   if (IsBussy && !Served()) DropService();
   if (!IsLocked) return;

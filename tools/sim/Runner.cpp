@@ -124,6 +124,8 @@ Runner::~Runner() { Release(); }
 
 engine::World& Runner::world() const { return game_->world(); }
 
+const engine::KeyValueStore& Runner::store() const { return game_->store(); }
+
 void Runner::Release() {
   DestroyWorld();
   engine::RemoveLogListener(logListener_);

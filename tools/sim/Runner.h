@@ -18,6 +18,7 @@
 #include "tools/sim/Script.h"
 
 namespace engine {
+class KeyValueStore;
 class TemporaryFolder;
 class World;
 }  // namespace engine
@@ -100,8 +101,9 @@ class Runner {
   // Frames until `seconds` of game time have passed.
   void RunSeconds(double seconds);
 
-  // The running game's world.
+  // The running game's world, and its save.
   engine::World& world() const;
+  const engine::KeyValueStore& store() const;
   // Frames run and game seconds passed over the whole run, restarts included.
   int framesRun() const { return framesRun_; }
   double secondsRun() const { return secondsRun_; }

@@ -1,5 +1,6 @@
 // aisle-sim: plays a script against the game without a window.
 //   aisle-sim [--data-dir DIR] [--keep] [--seed N] [--json FILE] SCRIPT
+//   aisle-sim --bot [--hours H] [--csv FILE] [--data-dir DIR] [--keep] [--seed N] [--json FILE]
 // Exit codes: 0 every expectation held, 1 one failed, 2 the script cannot run.
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/sim/Bot.h"
 #include "tools/sim/Runner.h"
 #include "tools/sim/Script.h"
 
@@ -22,12 +24,19 @@ constexpr const char* kUsage =
     "  --data-dir DIR  where the save lives (default: a fresh temporary folder)\n"
     "  --keep          keep the temporary folder at exit\n"
     "  --seed N        the random seed (default 1)\n"
-    "  --json FILE     write the final state to FILE\n";
+    "  --json FILE     write the final state to FILE\n"
+    "       aisle-sim --bot [--hours H] [--csv FILE] [options above]\n"
+    "  --bot           a player bot plays the store, its invariants checked every game second\n"
+    "  --hours H       game hours the bot plays (default 1)\n"
+    "  --csv FILE      the bot's day as CSV, a row a game minute\n";
 
 struct Arguments {
   aisle::sim::RunnerOptions options;
   std::string script;
   std::string json;
+  bool bot = false;
+  double hours = 1;
+  std::string csv;
 };
 
 int UsageError(const std::string& message) {
@@ -58,6 +67,21 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
     if (arg == "--keep") {
       if (value) return UsageError("--keep takes no value");
       out.options.keep = true;
+    } else if (arg == "--bot") {
+      if (value) return UsageError("--bot takes no value");
+      out.bot = true;
+    } else if (arg == "--hours" || arg == "--csv") {
+      std::optional<std::string> v = takeValue();
+      if (!v || v->empty()) return UsageError(arg + " needs a value");
+      if (arg == "--csv") {
+        out.csv = *v;
+      } else {
+        std::optional<double> hours = aisle::sim::ParseNumber(*v);
+        if (!hours || !(*hours > 0) || *hours > 1000) {
+          return UsageError("--hours must be a number above 0 and up to 1000, got \"" + *v + "\"");
+        }
+        out.hours = *hours;
+      }
     } else if (arg == "--data-dir" || arg == "--seed" || arg == "--json") {
       std::optional<std::string> v = takeValue();
       if (!v || v->empty()) return UsageError(arg + " needs a value");
@@ -81,7 +105,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& out) {
       out.script = arg;
     }
   }
-  if (out.script.empty()) return UsageError("no script given");
+  if (out.bot && !out.script.empty()) return UsageError("--bot plays without a script");
+  if (!out.bot && (out.hours != 1 || !out.csv.empty())) {
+    return UsageError("--hours and --csv go with --bot");
+  }
+  if (!out.bot && out.script.empty()) return UsageError("no script given");
   return std::nullopt;
 }
 
@@ -92,11 +120,43 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(file);
 }
 
+int PlayBot(Arguments& args) {
+  args.options.echoLog = false;
+  try {
+    aisle::sim::BotOptions options;
+    options.runner = args.options;
+    options.hours = args.hours;
+    options.csv = args.csv;
+    aisle::sim::Bot bot(options);
+    aisle::sim::BotResult result = bot.Play();
+    int exitCode = 0;
+    if (result.outcome == aisle::sim::Outcome::Passed) {
+      std::printf("bot: %s\n", result.message.c_str());
+    } else {
+      std::fprintf(stderr, "bot: %s\n", result.message.c_str());
+      exitCode = result.outcome == aisle::sim::Outcome::Failed ? kExitFailed : kExitUnrunnable;
+    }
+    if (!args.json.empty() && !WriteFile(args.json, bot.runner().StateJson())) {
+      std::fprintf(stderr, "aisle-sim: cannot write %s\n", args.json.c_str());
+      if (exitCode == 0) exitCode = kExitUnrunnable;
+    }
+    if (args.options.keep && args.options.dataDir.empty()) {
+      std::fprintf(stderr, "aisle-sim: the save is kept in %s\n", bot.runner().dataDir().c_str());
+    }
+    return exitCode;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "aisle-sim: %s\n", e.what());
+    return kExitUnrunnable;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Arguments args;
   if (std::optional<int> exit = ParseArguments(argc, argv, args)) return *exit;
+
+  if (args.bot) return PlayBot(args);
 
   std::string error;
   std::optional<std::string> text = aisle::sim::ReadScriptFile(args.script, error);
