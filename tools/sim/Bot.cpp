@@ -45,7 +45,7 @@ constexpr int kMaxCustomers = 10;
 // A record is written 0.2 s after its object appears and goes with it;
 // a mismatch must outlast this to count.
 constexpr double kRecordGrace = 3;
-constexpr double kRestartEvery = 3600;
+constexpr double kRestartEvery = 1800;
 // Notices queue behind each other, a couple of seconds each.
 constexpr double kNoticeGrace = 30;
 
@@ -138,8 +138,8 @@ std::string Fixed(double value) {
 struct Bot::Impl {
   BotOptions options;
   std::unique_ptr<Runner> runner;
-  std::string broken;     // the first broken invariant
-  std::string unrunnable; // a command the game could not take at all
+  std::string broken;      // the first broken invariant
+  std::string unrunnable;  // a command the game could not take at all
   int restarts = 0;
   int commandsFailed = 0;
 
@@ -156,7 +156,6 @@ struct Bot::Impl {
   double recordMismatchSince = -1;
   double aheadSince = -1;
   Cents lastAhead = 0;
-  std::vector<bool> badSpots = std::vector<bool>(kSpots.size(), false);
   struct Seen {
     std::string name;
     glm::vec3 position{};
@@ -178,8 +177,7 @@ struct Bot::Impl {
     ParseResult parsed = ParseScript(line);
     if (std::getenv("AISLE_BOT_TRACE")) {
       std::fprintf(stderr, "[bot t=%.2f cash=%.2f ledger=%.2f] %s\n", Now(),
-                   runner->store().GetFloat("CashValue"), money::FromCents(expected),
-                   line.c_str());
+                   runner->store().GetFloat("CashValue"), money::FromCents(expected), line.c_str());
     }
     if (parsed.error || parsed.script.commands.empty()) {
       unrunnable = "the bot wrote a bad line: " + line;
@@ -269,12 +267,11 @@ struct Bot::Impl {
   void Fail(const std::string& what) {
     if (!broken.empty()) return;
     std::ostringstream out;
-    out << "invariant broken at t=" << Fixed(Now()) << " s: " << what
-        << "\n  cash stored " << Fixed(runner->store().GetFloat("CashValue"))
-        << ", ledger " << Fixed(money::FromCents(expected)) << ", customers "
-        << Customers().size() << ", shelves " << All("WallShelf").size() << ", boxes "
-        << All("Interactive Box").size() << ", sales " << salesCount << " ("
-        << Fixed(money::FromCents(sales)) << ")";
+    out << "invariant broken at t=" << Fixed(Now()) << " s: " << what << "\n  cash stored "
+        << Fixed(runner->store().GetFloat("CashValue")) << ", ledger "
+        << Fixed(money::FromCents(expected)) << ", customers " << Customers().size() << ", shelves "
+        << All("WallShelf").size() << ", boxes " << All("Interactive Box").size() << ", sales "
+        << salesCount << " (" << Fixed(money::FromCents(sales)) << ")";
     broken = out.str();
   }
 
@@ -356,7 +353,8 @@ struct Bot::Impl {
       const int n = static_cast<int>(All(name).size());
       if (n) objects[name] = n;
     }
-    if (lines == objects) {
+    // A piece being moved is hidden while its record stands.
+    if (lines == objects || Flag("IsMovingObject")) {
       recordMismatchSince = -1;
       return;
     }
@@ -484,7 +482,7 @@ struct Bot::Impl {
 
   int FreeSpot() const {
     for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) {
-      if (!ShelfAt(k) && !badSpots[k]) return k;
+      if (!ShelfAt(k)) return k;
     }
     return -1;
   }
@@ -520,15 +518,43 @@ struct Bot::Impl {
       // Looking down at 30 degrees from 2.8 units away meets the floor
       // there; a spot the piece does not fit is not tried again.
       bool fits = false;
-      for (int k = spot; k >= 0 && !fits; k = FreeSpot()) {
-        const glm::vec2 at = kSpots[k];
-        Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.y - 2.8f));
-        Do("look 0 30");
+      // Customers walking through make a spot unusable for a moment.
+      for (int round = 0; round < 4 && !fits; ++round) {
+        if (round > 0) Do("wait 2");
+        for (int k = spot; k < static_cast<int>(kSpots.size()) && !fits; ++k) {
+          if (ShelfAt(k)) continue;
+          // The eye is 1.62 above the floor: from d away, look down atan(1.62 / d).
+          constexpr std::array<std::pair<float, float>, 3> kViews{
+              {{2.8f, 30}, {1.6f, 45.4f}, {1.2f, 53.5f}}};
+          for (size_t v = 0; v < kViews.size() && !fits; ++v) {
+            const glm::vec2 at = kSpots[k];
+            Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.y - kViews[v].first));
+            Do("look 0 " + Fixed(kViews[v].second));
+            Do("frames 3");
+            fits = Usable("PlaceBtn");
+          }
+        }
+      }
+      // Somewhere, then, rather than stay with the piece in hand.
+      for (int turn = 0; turn < 8 && !fits; ++turn) {
+        Do("teleport 0 0 0");
+        Do("look " + std::to_string(turn * 45) + " 30");
         Do("frames 3");
         fits = Usable("PlaceBtn");
-        if (!fits) badSpots[k] = true;
       }
-      if (!fits) break;
+      for (int tryAt = 0; tryAt < 30 && !fits; ++tryAt) {
+        if (tryAt % 15 == 0 && tryAt > 0) Do("wait 5");
+        const int cell = tryAt % 15;
+        Do("teleport " + std::to_string(-6 + 2 * (cell % 5)) + " 0 " +
+           std::to_string(-4 + 3 * (cell / 5)));
+        Do("look " + std::to_string(90 * (tryAt % 4)) + " 30");
+        Do("frames 3");
+        fits = Usable("PlaceBtn");
+      }
+      if (!fits) {
+        unrunnable = "no place for a shelf in the store";
+        break;
+      }
       Do("press PlaceBtn");
       Do("frames 2");
       Do("wait 0.5");
@@ -591,8 +617,7 @@ struct Bot::Impl {
       Do("frames 1");
       const std::optional<double> price = LeadingNumber(Text(item + "/Price"));
       if (!price || *price * n.units > cash) continue;
-      Do("type " + Quoted(item + "/Adding/Quantity/QuantityField") + " " +
-         std::to_string(n.units));
+      Do("type " + Quoted(item + "/Adding/Quantity/QuantityField") + " " + std::to_string(n.units));
       Do("frames 1");
       if (!Usable(item + "/Adding/BasketBtn")) continue;
       Do("press " + Quoted(item + "/Adding/BasketBtn"));
@@ -795,8 +820,18 @@ struct Bot::Impl {
                   static_cast<int>(All("Interactive Box").size()), racks,
                   runner->store().GetFloat("CashValue")};
     };
-    // Customers take goods off the racks until the very end; a closed door
-    // and an empty store keep the count still.
+    // Customers take goods off the racks until the very end: the door is
+    // shut and the last ones served before the relaunch, as a player closing
+    // for the night would.
+    if (!Flag("IsClosed")) {
+      Do("goto doorFront");
+      Do("aim doorFront");
+      Do("frames 2");
+      Do("press BtnInteract");
+      Do("frames 1");
+    }
+    for (int k = 0; k < 20 && !Customers().empty() && !Stopped(); ++k) Serve(15);
+    LeaveCounter();
     // Sales still to be announced would be lost with their notices.
     for (int k = 0; k < 60 && money::ToCents(runner->store().GetFloat("CashValue")) != expected;
          ++k) {
@@ -810,7 +845,7 @@ struct Bot::Impl {
     unreachable.clear();
     const Held after = hold();
     if (before.shelves != after.shelves || before.boxes != after.boxes ||
-        before.cash != after.cash || after.racks > before.racks) {
+        before.cash != after.cash || after.racks != before.racks) {
       Fail("the relaunched store differs: shelves " + std::to_string(before.shelves) + " -> " +
            std::to_string(after.shelves) + ", boxes " + std::to_string(before.boxes) + " -> " +
            std::to_string(after.boxes) + ", goods on racks " + std::to_string(before.racks) +
