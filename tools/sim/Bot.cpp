@@ -394,6 +394,7 @@ struct Bot::Impl {
         << ',' << inBoxes << ',' << unitsOrdered << ',' << now.size() << ',' << queue << ','
         << salesCount << ',' << Fixed(money::FromCents(sales)) << ','
         << Fixed(salesCount ? money::FromCents(sales) / salesCount : 0) << '\n';
+    csv.flush();  // a killed run keeps its day so far
   }
 
   void AfterFrame() {
