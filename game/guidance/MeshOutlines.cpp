@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Outline.h"
+#include "game/ads/AdsCallerManager.h"
+#include "game/ads/RewardEffectManager.h"
 #include "game/core/SceneNames.h"
 #include "game/core/ShopBackend.h"
 
@@ -174,7 +176,16 @@ void MeshOutlines::TurnOffOutline() {
   StopBlinking(Cashier, cashierBlink_);
 }
 
-void MeshOutlines::turnoffcashieroutline() { TurnOffOutline(); }
+// The first customer's checkout hint ends the tutorial: from here on the ad
+// countdown runs and the banner shows, as on every later launch.
+void MeshOutlines::turnoffcashieroutline() {
+  TurnOffOutline();
+  if (RewardEffectManager* rewards = RewardEffectManager::instance()) {
+    rewards->adTimer = 6;
+    rewards->isStartTimer = true;
+  }
+  if (AdsCallerManager* ads = AdsCallerManager::Instance()) ads->ShowBanner();
+}
 
 std::span<const engine::NamedMethod> MeshOutlines::Methods() const {
 #define AISLE_OUTLINE_OP(name)                                                                     \
