@@ -37,19 +37,6 @@ CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}
 // A finger of its own, apart from the mouse and the front end's fingers.
 constexpr int kScriptFinger = 900;
 
-// The component on the first of the objects that has one, shown ones first.
-template <class T>
-T* First(const std::vector<engine::GameObject*>& objects) {
-  T* hidden = nullptr;
-  for (engine::GameObject* object : objects) {
-    T* component = object->GetComponent<T>();
-    if (!component) continue;
-    if (object->activeInHierarchy()) return component;
-    if (!hidden) hidden = component;
-  }
-  return hidden;
-}
-
 CommandResult Compare(std::string_view what, double actual, const Command& c) {
   if (CompareNumbers(actual, c.op, c.numbers.back())) return Pass();
   return Fail(std::string(what) + " is " + FormatNumber(actual));
@@ -83,7 +70,7 @@ constexpr Flag kFlags[] = {
 template <class Effect>
 CommandResult ExpectEffect(const std::vector<engine::GameObject*>& objects, const Command& c,
                            std::string_view what) {
-  const Effect* effect = First<Effect>(objects);
+  const Effect* effect = FirstWith<Effect>(objects);
   const bool on = effect && effect->isActiveAndEnabled();
   if (on == c.on) return Pass();
   if (!effect) return Fail("it has no " + std::string(what));
@@ -176,15 +163,15 @@ CommandResult Runner::ExpectSeen(const Command& c) {
   if (objects.empty()) return Fail("no object named " + Quoted(c.name));
   switch (c.kind) {
     case CommandKind::ExpectFill: {
-      const engine::Image* image = First<engine::Image>(objects);
+      const engine::Image* image = FirstWith<engine::Image>(objects);
       if (!image) return Fail("the object " + Quoted(c.name) + " has no image");
       return Compare("the fill", image->fillAmount(), c);
     }
     case CommandKind::ExpectColour: {
       glm::vec4 colour;
-      if (const engine::Graphic* graphic = First<engine::Graphic>(objects)) {
+      if (const engine::Graphic* graphic = FirstWith<engine::Graphic>(objects)) {
         colour = graphic->color();
-      } else if (const engine::MeshRenderer* renderer = First<engine::MeshRenderer>(objects);
+      } else if (const engine::MeshRenderer* renderer = FirstWith<engine::MeshRenderer>(objects);
                  renderer && renderer->sharedMaterial()) {
         colour = renderer->sharedMaterial()->GetColor(engine::Material::kColor);
       } else {
@@ -249,7 +236,7 @@ CommandResult Runner::ExpectSeen(const Command& c) {
     }
     case CommandKind::ExpectAnim:
     case CommandKind::ExpectAnimParam: {
-      const engine::Animator* animator = First<engine::Animator>(objects);
+      const engine::Animator* animator = FirstWith<engine::Animator>(objects);
       if (!animator) return Fail("the object " + Quoted(c.name) + " has no animator");
       if (c.kind == CommandKind::ExpectAnim) {
         const std::string state = animator->GetCurrentAnimatorStateInfo(0).name;
@@ -284,7 +271,7 @@ CommandResult Runner::ExpectHeard(const Command& c) {
   }
   const std::vector<engine::GameObject*> objects = Lookup(c.name, true);
   if (objects.empty()) return Fail("no object named " + Quoted(c.name));
-  const engine::AudioSource* source = First<engine::AudioSource>(objects);
+  const engine::AudioSource* source = FirstWith<engine::AudioSource>(objects);
   if (!source) return Fail("the object " + Quoted(c.name) + " has no audio source");
   if (c.kind == CommandKind::ExpectSound) {
     const bool playing = source->isPlaying();

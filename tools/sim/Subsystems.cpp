@@ -33,19 +33,6 @@ using engine::Quoted;
 
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
 
-// The component on the first object of that name that has one, shown ones first.
-template <class T>
-T* FindNamed(const std::vector<engine::GameObject*>& objects) {
-  T* hidden = nullptr;
-  for (engine::GameObject* object : objects) {
-    T* component = object->GetComponent<T>();
-    if (!component) continue;
-    if (object->activeInHierarchy()) return component;
-    if (!hidden) hidden = component;
-  }
-  return hidden;
-}
-
 // A player can only operate what is shown and interactable; say why not.
 bool Operable(const engine::Selectable& element, std::string_view verb, std::string_view name) {
   const engine::GameObject& object = element.gameObject();
@@ -100,7 +87,7 @@ CommandResult Subsystems::Press(engine::GameObject& button) {
 
 CommandResult Subsystems::Type(const std::vector<engine::GameObject*>& objects,
                                std::string_view name, const std::string& text) {
-  engine::InputField* field = FindNamed<engine::InputField>(objects);
+  engine::InputField* field = FirstWith<engine::InputField>(objects);
   if (!field) return Fail("no input field named " + Quoted(name));
   if (Operable(*field, "type", name)) field->SetText(text);
   return {};
@@ -108,7 +95,7 @@ CommandResult Subsystems::Type(const std::vector<engine::GameObject*>& objects,
 
 CommandResult Subsystems::Slide(const std::vector<engine::GameObject*>& objects,
                                 std::string_view name, float value) {
-  engine::Slider* slider = FindNamed<engine::Slider>(objects);
+  engine::Slider* slider = FirstWith<engine::Slider>(objects);
   if (!slider) return Fail("no slider named " + Quoted(name));
   if (Operable(*slider, "slide", name)) slider->SetValue(value);
   return {};

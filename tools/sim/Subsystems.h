@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "tools/sim/Runner.h"
 
 namespace engine {
-class GameObject;
 class World;
 }  // namespace engine
 
@@ -24,6 +24,19 @@ class Game;
 }  // namespace aisle
 
 namespace aisle::sim {
+
+// The component on the first of the objects that has one, shown ones first.
+template <class T>
+T* FirstWith(const std::vector<engine::GameObject*>& objects) {
+  T* hidden = nullptr;
+  for (engine::GameObject* object : objects) {
+    T* component = object->GetComponent<T>();
+    if (!component) continue;
+    if (object->activeInHierarchy()) return component;
+    if (!hidden) hidden = component;
+  }
+  return hidden;
+}
 
 bool CompareNumbers(double actual, CompareOp op, double expected);
 bool CompareTexts(const std::string& actual, CompareOp op, const std::string& expected);
