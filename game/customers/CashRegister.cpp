@@ -264,6 +264,12 @@ bool CashRegister::removeClient(NPC* customer) {
   std::erase_if(Clients, [served](const engine::Ref<engine::Transform>& c) {
     return !c || c.get() == served;
   });
+  EndService();
+  return true;
+}
+
+// The counter is free again; a sequence of the ended service sees the count move and stops.
+void CashRegister::EndService() {
   UsingCharacter = nullptr;
   IsBussy = false;
   ++service_;
@@ -272,7 +278,6 @@ bool CashRegister::removeClient(NPC* customer) {
   totalCents_ = 0;
   askedForPayment_ = false;
   laying_ = false;
-  return true;
 }
 
 void CashRegister::DropService() {
@@ -286,14 +291,7 @@ void CashRegister::DropService() {
   CLearMacina();
   CashItems.clear();
   std::erase_if(Clients, [](const engine::Ref<engine::Transform>& c) { return !c; });
-  UsingCharacter = nullptr;
-  IsBussy = false;
-  ++service_;
-  laidOut_.clear();
-  sent_.clear();
-  totalCents_ = 0;
-  askedForPayment_ = false;
-  laying_ = false;
+  EndService();
   if (BOOL) BOOL->IsCheckingMethode = false;
 }
 

@@ -82,6 +82,7 @@ class CashRegister : public engine::Behaviour<CashRegister> {
  private:
   void FindPartners();
   engine::Sequence MoveItem(engine::Ref<ItemInfo> item, int service);
+  void EndService();
   // Eases `what` a share of the way to `to` each frame until within `reach`; ends
   // early when it is gone or another service has begun.
   engine::Sequence Slide(engine::Ref<engine::Transform> what, engine::Ref<engine::Transform> to,
