@@ -1,6 +1,7 @@
 #include "content/CustomiseState.h"
 
 #include <string>
+#include <vector>
 
 #include "content/Data.h"
 #include "content/Kit.h"
@@ -11,12 +12,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/management/ComputerController.h"
 #include "game/management/CustomiseShop.h"
 #include "game/management/ShelfPrices.h"
 #include "game/management/ShopCustomiseColor.h"
+#include "game/ui/Scrolling.h"
 
 namespace aisle::content {
 
@@ -27,6 +30,9 @@ engine::GameObject* Child(engine::GameObject& parent, const char* name) {
   if (!child) engine::LogError(parent.name() + " has no " + name);
   return child ? &child->gameObject() : nullptr;
 }
+
+constexpr glm::vec4 kDotOn{0.95f, 0.61f, 0.07f, 1};
+constexpr glm::vec4 kDotOff{0.78f, 0.82f, 0.88f, 0.5f};
 
 ShopCustomiseColor* AttachEditor(engine::World& world, ComputerController* computer) {
   engine::GameObject* panel = RequireNamed(world, names::kPanelColorize);
@@ -85,6 +91,30 @@ void AttachPrices(engine::World& world) {
   OnClick(world, names::kPriceCancel, prices, "Cancel");
 }
 
+// The page's carousel: swiped, or stepped with its arrows; its dots follow
+// the centred card.
+void AttachCarousel(engine::World& world) {
+  engine::GameObject* view = RequireNamed(world, "CustomizeCarousel");
+  if (!view || view->GetComponent<Scrolling>()) return;
+  auto* carousel = view->AddComponent<Scrolling>();
+  carousel->Type = ShoppingScripts::Enum::TypeScroll::gesture;
+  carousel->Content = RequireComponent<engine::RectTransform>(world, "CustomizeList", "rectangle");
+  carousel->LeftButton = RequireComponent<engine::Button>(world, "CustomizeLeft", "button");
+  carousel->RightButton = RequireComponent<engine::Button>(world, "CustomizeRight", "button");
+  carousel->Spacing = 420;
+  engine::GameObject* dots = RequireNamed(world, "CustomizeDots");
+  if (!dots) return;
+  std::vector<engine::Ref<engine::Image>> marks;
+  for (int i = 0; i < dots->transform().childCount(); ++i) {
+    marks.emplace_back(dots->transform().GetChild(i)->gameObject().GetComponent<engine::Image>());
+  }
+  carousel->onCentred.Add([marks](int centred) {
+    for (size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i]) marks[i]->SetColor(static_cast<int>(i) == centred ? kDotOn : kDotOff);
+    }
+  });
+}
+
 }  // namespace
 
 void AttachCustomisation(engine::World& world, const GameData& data) {
@@ -92,6 +122,7 @@ void AttachCustomisation(engine::World& world, const GameData& data) {
   auto* computer = panel ? panel->GetComponent<ComputerController>() : nullptr;
   AttachEditor(world, computer);
   AttachPrices(world);
+  AttachCarousel(world);
   engine::GameObject* page = RequireNamed(world, names::kPanelCustomize);
   engine::GameObject* player = RequireNamed(world, names::kPanelController);
   for (const Customisation& c : data.catalog.customisations) {

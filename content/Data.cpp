@@ -134,6 +134,7 @@ Catalog ReadCatalog(Reader& r, const json& doc) {
     if (cu.price < 0) r.Fail("price", "must not be negative, got " + Reader::Format(cu.price));
     cu.level = r.IntegerRange(c, "level", kMinLevel, kMaxLevel);
     cu.action = r.OneOf(c, "action", {"colorize", "expandOne", "expandTwo"});
+    if (r.Has(c, "icon")) cu.icon = r.Name(c, "icon");
     catalog.customisations.push_back(std::move(cu));
   });
   return catalog;

@@ -84,6 +84,7 @@ struct Customisation {
   float price = 0;
   int level = 1;
   std::string action;  // "colorize", "expandOne" or "expandTwo"
+  std::string icon;    // the card's picture; optional
 };
 
 struct Catalog {

@@ -4,6 +4,7 @@
 // fields that refer to them.
 
 #include <string>
+#include <tuple>
 
 #include "content/Kit.h"
 #include "content/hud/AutoHide.h"
@@ -397,30 +398,47 @@ class HudBuilder {
                           {190, style::kTouch}, "ORDER", style::kGo, style::kLarge)));
   }
 
+  // The entries on a carousel (its Scrolling is attached with the entries'
+  // CustomiseShop): a card each, swiped or stepped with the arrows below,
+  // a dot for each card.
   void Customize(GameObject* window) {
     GameObject* page =
         ui_.Element(names::kPanelCustomize, window, anchor::kFill, {-230, -60}, {-500, -160});
-    GameObject* list = ui_.Element("CustomizeList", page, anchor::kFill, {0, 0}, {-20, -20});
-    auto* layout = list->AddComponent<engine::LayoutGroup>();
-    layout->spacing = 16;
-    layout->controlChildSize = true;
+    // The clear backing takes the swipes between and beside the cards.
+    engine::Image* view = ui_.Panel("CustomizeCarousel", page, anchor::kFill, {0, 75}, {0, -150},
+                                    {0, 0, 0, 0});
+    view->gameObject().AddComponent<engine::RectMask2D>();
+    GameObject* list = ui_.Element("CustomizeList", Obj(view), anchor::kCenter, {0, 0}, {440, 620});
+    GameObject* dots = ui_.Element("CustomizeDots", page, anchor::kBottom, {0, 75}, {400, 40});
+    const auto count = static_cast<float>(data_.catalog.customisations.size());
+    float i = 0;
     for (const Customisation& c : data_.catalog.customisations) {
       GameObject* entry =
-          Obj(ui_.Panel(c.name, list, anchor::kTop, {0, 0}, {1000, 170}, style::kPanelLight));
-      ui_.Label("Title", entry, anchor::kTopLeft, {260, -45}, {480, 56}, c.title, style::kLarge,
-                style::kText, engine::TextAlignment::MiddleLeft);
-      ui_.Label("Description", entry, anchor::kTopLeft, {360, -100}, {680, 50}, c.description,
-                style::kSmall - 2, style::kTextDim, engine::TextAlignment::MiddleLeft);
+          Obj(ui_.Panel(c.name, list, anchor::kCenter, {0, 0}, {440, 620}, style::kPanelLight));
+      ui_.Label("Title", entry, anchor::kTop, {0, -55}, {400, 60}, c.title, style::kLarge);
+      if (!c.icon.empty()) ui_.Icon("Picture", entry, anchor::kTop, {0, -185}, {150, 150}, c.icon);
+      engine::Text* about = ui_.Label("Description", entry, anchor::kTop, {0, -322}, {380, 90},
+                                      c.description, style::kSmall - 2, style::kTextDim);
+      about->wrap = true;
+      ui_.Label("Level", entry, anchor::kTop, {0, -400}, {380, 40},
+                "FROM LEVEL " + std::to_string(c.level), style::kSmall - 4, style::kAccent);
       // Where the buttons stand: why there is none (locked, already open).
-      ui_.Label("State", entry, anchor::kRight, {-150, 0}, {240, 60}, "", style::kBody,
+      ui_.Label("State", entry, anchor::kBottom, {0, 95}, {300, 60}, "", style::kBody,
                 style::kTextDim);
-      ui_.Label("Level", entry, anchor::kBottomLeft, {140, 30}, {240, 40},
-                "FROM LEVEL " + std::to_string(c.level), style::kSmall - 4, style::kAccent,
-                engine::TextAlignment::MiddleLeft);
-      ui_.Button("BtnShop", entry, anchor::kRight, {-150, 0}, {240, style::kTouch},
+      ui_.Button("BtnShop", entry, anchor::kBottom, {0, 95}, {300, style::kTouch},
                  c.price > 0 ? "BUY $" + Plain(c.price) : "FREE", style::kAccent);
-      ui_.Button("BtnDone", entry, anchor::kRight, {-150, 0}, {240, style::kTouch}, "USE",
+      ui_.Button("BtnDone", entry, anchor::kBottom, {0, 95}, {300, style::kTouch}, "USE",
                  style::kGo);
+      engine::Image* dot = ui_.Icon("CustomizeDot", dots, anchor::kCenter,
+                                    {(i - (count - 1) / 2) * 44, 0}, {22, 22}, "dot");
+      dot->SetColor(style::kTextDim);
+      i += 1;
+    }
+    for (auto [name, x, sprite] : {std::tuple{"CustomizeLeft", -330.0f, "ArrowLeft"},
+                                   std::tuple{"CustomizeRight", 330.0f, "ArrowRight"}}) {
+      engine::Button* arrow =
+          ui_.Button(name, page, anchor::kBottom, {x, 75}, {style::kTouch, 110}, "", style::kNeutral);
+      ui_.Icon("Arrow", Obj(arrow), anchor::kCenter, {0, 0}, {56, 56}, sprite);
     }
     Hidden(page);
   }

@@ -7,6 +7,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+// A finger that rests this long before lifting has stopped: no flick.
+constexpr double kRestSeconds = 0.1;
+}  // namespace
 
 int Scrolling::Count() const {
   return Content ? static_cast<int>(Content->transform().childCount()) : 0;
@@ -28,10 +34,8 @@ void Scrolling::Start() {
             Content->transform().GetChild(i)->gameObject().GetComponent<engine::RectTransform>())
       rect->anchoredPosition.x = static_cast<float>(i) * Spacing;
   }
-  if (Type == ShoppingScripts::Enum::TypeScroll::buttons) {
-    if (LeftButton) LeftButton->AddListener([this] { Previous(); });
-    if (RightButton) RightButton->AddListener([this] { Next(); });
-  }
+  if (LeftButton) LeftButton->AddListener([this] { Previous(); });
+  if (RightButton) RightButton->AddListener([this] { Next(); });
   CurrentIndex = std::clamp(CurrentIndex, 0, std::max(0, Count() - 1));
   SetPosition(static_cast<float>(CurrentIndex));
   from_ = to_ = static_cast<float>(CurrentIndex);
@@ -66,10 +70,8 @@ void Scrolling::Apply() {
     Content->transform().GetChild(i)->SetLocalScale({scale, scale, 1});
   }
   // The button at its end has nowhere to go.
-  if (Type == ShoppingScripts::Enum::TypeScroll::buttons) {
-    if (LeftButton) LeftButton->interactable = CurrentIndex > 0;
-    if (RightButton) RightButton->interactable = CurrentIndex < Count() - 1;
-  }
+  if (LeftButton) LeftButton->interactable = CurrentIndex > 0;
+  if (RightButton) RightButton->interactable = CurrentIndex < Count() - 1;
   const int centred =
       Count() == 0 ? -1 : std::clamp(static_cast<int>(std::lround(at)), 0, Count() - 1);
   if (centred != announced_ && centred >= 0) {
@@ -82,6 +84,7 @@ void Scrolling::OnBeginDrag(const engine::PointerEventData&) {
   if (Type != ShoppingScripts::Enum::TypeScroll::gesture || !Content) return;
   dragging_ = true;
   dragVelocity_ = 0;
+  moveFrame_ = -1;
   t_ = 1;
 }
 
@@ -93,14 +96,19 @@ void Scrolling::OnDrag(const engine::PointerEventData& event) {
   float next = Position() - dx / Spacing;
   next = std::clamp(next, -0.5f, static_cast<float>(Count() - 1) + 0.5f);
   SetPosition(next);
-  float dt = world().time().unscaledDeltaTime;
-  if (dt > 0) dragVelocity_ = dx / dt;
+  // Several moves may arrive in one frame: the speed is the frame's travel.
+  const engine::Time& time = world().time();
+  frameDx_ = time.frameCount == moveFrame_ ? frameDx_ + dx : dx;
+  moveFrame_ = time.frameCount;
+  moveTime_ = time.unscaledTime;
+  if (time.unscaledDeltaTime > 0) dragVelocity_ = frameDx_ / time.unscaledDeltaTime;
   Apply();
 }
 
 void Scrolling::OnEndDrag(const engine::PointerEventData&) {
   if (!dragging_) return;
   dragging_ = false;
+  if (world().time().unscaledTime - moveTime_ > kRestSeconds) dragVelocity_ = 0;
   int target = static_cast<int>(std::lround(Position()));
   // A flick moves one element past where the finger left it.
   if (std::abs(dragVelocity_) >= SwipeSpeed) {
@@ -108,4 +116,29 @@ void Scrolling::OnEndDrag(const engine::PointerEventData&) {
     target = dragVelocity_ < 0 ? std::max(target, towards) : std::min(target, towards);
   }
   GoTo(target);
+}
+
+void Scrolling::OnDisable() {
+  // Hidden under a finger: settle on the nearest element, not between two.
+  if (!dragging_) return;
+  dragging_ = false;
+  GoTo(static_cast<int>(std::lround(Position())));
+  t_ = 1;
+  SetPosition(to_);
+  Apply();
+}
+
+void Scrolling::OnPointerClick(const engine::PointerEventData& event) {
+  // The release that ends a swipe is no tap.
+  if (dragging_ || !Content) return;
+  engine::GameObject* hit = engine::UISystem::Of(world()).Raycast(event.position);
+  for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+    if (t->parent() != &Content->transform()) continue;
+    for (int i = 0; i < Count(); ++i) {
+      if (Content->transform().GetChild(i) == t) {
+        if (i != CurrentIndex) GoTo(i);
+        return;
+      }
+    }
+  }
 }

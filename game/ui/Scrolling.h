@@ -1,10 +1,12 @@
 #pragma once
 // A horizontal carousel of UI elements: the strip `Content` slides so that
-// one element sits centred. Buttons mode steps it with the left and right
-// buttons (an eased slide; a button at its end is not interactable);
-// gesture mode pans it with a drag and snaps to the nearest element on
-// release, or to the neighbour on a fast swipe. The centred element is at
-// full scale, the others smaller with their distance.
+// one element sits centred. The left and right buttons, where given, step it
+// with an eased slide (a button at its end is not interactable); gesture
+// mode also pans it with a drag and snaps to the nearest element on release,
+// or to the neighbour on a fast swipe. A tap on an element off the centre
+// brings it there. The centred element is at full scale, the others smaller
+// with their distance. Its object needs a raycast-target graphic to hear
+// drags and taps between the elements.
 
 #include <vector>
 
@@ -22,7 +24,9 @@ namespace ShoppingScripts::Enum {
 enum class TypeScroll { buttons = 0, gesture = 1 };
 }
 
-class Scrolling : public engine::Behaviour<Scrolling>, public engine::DragHandler {
+class Scrolling : public engine::Behaviour<Scrolling>,
+                  public engine::DragHandler,
+                  public engine::PointerClickHandler {
  public:
   ShoppingScripts::Enum::TypeScroll Type = ShoppingScripts::Enum::TypeScroll::buttons;
   engine::Ref<engine::RectTransform> Content;  // the strip; its children are the elements
@@ -40,6 +44,7 @@ class Scrolling : public engine::Behaviour<Scrolling>, public engine::DragHandle
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
   void Next() { GoTo(CurrentIndex + 1); }
   void Previous() { GoTo(CurrentIndex - 1); }
@@ -52,6 +57,7 @@ class Scrolling : public engine::Behaviour<Scrolling>, public engine::DragHandle
   void OnDrag(const engine::PointerEventData& event) override;
   void OnEndDrag(const engine::PointerEventData& event) override;
   bool DragsImmediately() const override { return false; }
+  void OnPointerClick(const engine::PointerEventData& event) override;
 
  private:
   void SetPosition(float elements);
@@ -60,6 +66,9 @@ class Scrolling : public engine::Behaviour<Scrolling>, public engine::DragHandle
 
   float from_ = 0, to_ = 0, t_ = 1;
   bool dragging_ = false;
-  float dragVelocity_ = 0;  // canvas units a second
+  float dragVelocity_ = 0;  // canvas units a second, over the last frame that moved
+  float frameDx_ = 0;       // travel within the frame of the last move
+  int moveFrame_ = -1;
+  double moveTime_ = 0;
   int announced_ = -1;
 };

@@ -41,14 +41,19 @@ struct Carousel {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) world.Step(1.0f / 60);
   }
   float ScaleOf(int i) const { return scroll->Content->transform().GetChild(i)->localScale().x; }
-  void Drag(float dxPerFrame, int frames) {
+  // `movesPerFrame` moves share each frame's travel, as a fast mouse sends;
+  // `restFrames` frames pass without a move before the release.
+  void Drag(float dxPerFrame, int frames, int movesPerFrame = 1, int restFrames = 0) {
     engine::PointerEventData e;
     scroll->OnBeginDrag(e);
     for (int f = 0; f < frames; ++f) {
-      e.delta = {dxPerFrame, 0};
       world.Step(1.0f / 60);
-      scroll->OnDrag(e);
+      for (int m = 0; m < movesPerFrame; ++m) {
+        e.delta = {dxPerFrame / static_cast<float>(movesPerFrame), 0};
+        scroll->OnDrag(e);
+      }
     }
+    for (int f = 0; f < restFrames; ++f) world.Step(1.0f / 60);
     scroll->OnEndDrag(e);
   }
 };
@@ -90,19 +95,44 @@ TEST(Scrolling, ReleaseSnapsToTheNearestOrTheNeighbourOnAFlick) {
   struct Case {
     float dxPerFrame;
     int frames;
+    int movesPerFrame;
+    int restFrames;
     int expected;
   };
   // Spacing 420: a slow drag of 300 units left lands on element 1 (0.71 of
-  // the way), one of 150 returns to 0; a fast short flick goes to 1 anyway.
-  const Case cases[] = {{-10, 30, 1}, {-5, 30, 0}, {-40, 3, 1}, {10, 30, 0}};
+  // the way), one of 150 returns to 0; a fast short flick goes to 1 anyway,
+  // also when its frames bring several moves each, but not when the finger
+  // rests before it lifts.
+  const Case cases[] = {{-10, 30, 1, 0, 1}, {-5, 30, 1, 0, 0}, {-40, 3, 1, 0, 1},
+                        {10, 30, 1, 0, 0},  {-40, 3, 4, 0, 1}, {-40, 3, 1, 12, 0}};
   for (const Case& k : cases) {
     Carousel c(TypeScroll::gesture, 4);
     c.Run(0.1f);
-    c.Drag(k.dxPerFrame, k.frames);
+    c.Drag(k.dxPerFrame, k.frames, k.movesPerFrame, k.restFrames);
     c.Run(0.6f);
-    EXPECT_EQ(c.scroll->CurrentIndex, k.expected) << k.dxPerFrame << " x " << k.frames;
+    EXPECT_EQ(c.scroll->CurrentIndex, k.expected)
+        << k.dxPerFrame << " x " << k.frames << " in " << k.movesPerFrame << " moves, rest "
+        << k.restFrames;
     EXPECT_FLOAT_EQ(c.scroll->Position(), static_cast<float>(k.expected));
   }
+}
+
+TEST(Scrolling, HiddenUnderAFingerSettlesOnTheNearestElement) {
+  Carousel c(TypeScroll::gesture, 4);
+  c.Run(0.1f);
+  engine::PointerEventData e;
+  c.scroll->OnBeginDrag(e);
+  e.delta = {-250, 0};
+  c.world.Step(1.0f / 60);
+  c.scroll->OnDrag(e);
+  c.scroll->gameObject().SetActive(false);
+  EXPECT_FLOAT_EQ(c.scroll->Position(), 1);
+  EXPECT_EQ(c.scroll->CurrentIndex, 1);
+  // The finger lifting later changes nothing.
+  c.scroll->OnEndDrag(e);
+  c.scroll->gameObject().SetActive(true);
+  c.Run(0.6f);
+  EXPECT_FLOAT_EQ(c.scroll->Position(), 1);
 }
 
 }  // namespace
