@@ -60,6 +60,12 @@ class ShelfReference : public engine::Behaviour<ShelfReference> {
   void DropIt();
   // Rebuilds and saves the piece's record.
   void savedata();
+  // Its first record now rather than 0.2 s on, in the frame it appears (a
+  // delivery, an unpacked box), so no save holds the payment or the box's
+  // removal without the piece.
+  void RecordNow() {
+    if (!IsAdded && !IconItem.empty()) Record();
+  }
 
   // The record line of the piece as it stands now.
   std::string BuildLine() const;

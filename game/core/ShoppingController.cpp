@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -545,7 +546,8 @@ void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {
   }
   engine::World& w = world();
   // Fields are set before any of the new objects runs.
-  engine::World::BuildScope scope(w);
+  std::optional<engine::World::BuildScope> scope(std::in_place, w);
+  std::vector<engine::Ref<engine::GameObject>> arrived;
 
   engine::GameObject* box = nullptr;
   ShopBox* shopBox = nullptr;
@@ -600,6 +602,7 @@ void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {
         piece->CountItems = likePieces;
       }
       unit->SetActive(true);
+      arrived.emplace_back(unit);
       continue;
     }
     if (!shopBox) continue;
@@ -640,5 +643,16 @@ void ShoppingController::SpawnLine(const ManagerSpawning& line, int index) {
     unit->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     unit->transform().SetLocalScale(glm::vec3(0.37f));
   }
-  if (box) box->SetActive(true);
+  if (box) {
+    box->SetActive(true);
+    arrived.emplace_back(box);
+  }
+  scope.reset();
+  // Recorded in the frame they arrive, with the order that paid for them: a
+  // flush in between would keep the debit without the goods.
+  for (const engine::Ref<engine::GameObject>& object : arrived) {
+    if (!object) continue;
+    if (auto* delivered = object->GetComponent<ShopBox>()) delivered->RecordNow();
+    if (auto* piece = object->GetComponent<ShelfReference>()) piece->RecordNow();
+  }
 }

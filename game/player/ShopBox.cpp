@@ -332,6 +332,8 @@ void ShopBox::SpawnBigObject(const glm::vec3& moveTo) {
   piece.SetActive(true);
   if (auto* audio = world().FindObjectOfType<ShoppingAudioManager>(true)) audio->StartBigBox();
 
+  // The piece's record and the box's removal go into the same save.
+  if (auto* shelf = piece.GetComponent<ShelfReference>()) shelf->RecordNow();
   if (_Controller && !IDInformation.empty()) _Controller->RemoveObject(IDInformation);
   Items.clear();
   world().Destroy(&gameObject());

@@ -101,6 +101,11 @@ class ShopBox : public engine::Behaviour<ShopBox> {
 
   // True while the one-second put-down runs.
   bool IsPuttingDown() const { return static_cast<bool>(putDown_); }
+  // Its first record now rather than 0.2 s on: a delivery is saved in the
+  // frame it is paid for, never the debit alone.
+  void RecordNow() {
+    if (!IsAdded) Record();
+  }
 
  private:
   engine::Sequence LoadingAction();

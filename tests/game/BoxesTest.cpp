@@ -259,6 +259,11 @@ TEST_F(Boxes, UnpackingPlacesThePieceAndRemovesTheBox) {
   scene.Aim(box->transform().position());
   scene.Frames(2);
   ASSERT_TRUE(scene.Press(buttons().UnpackItem));
+  // The piece's line takes the box's place at once: a save in between would
+  // hold neither.
+  ASSERT_FALSE(piece->IDInstance.empty());
+  EXPECT_NE(scene.Container().find("/" + piece->IDInstance), std::string::npos);
+  EXPECT_EQ(scene.Container().find("/" + boxInstance), std::string::npos);
   scene.Frames(1);
   EXPECT_FALSE(alive);
   EXPECT_EQ(scene.Container().find("/" + boxInstance), std::string::npos);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "StoreScene.h"
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/ManagerSpawning.h"
 #include "game/core/Notifications.h"
+#include "game/core/RecordLine.h"
 #include "game/core/ShelfReference.h"
 #include "game/customers/ItemInfo.h"
 #include "game/player/ShopBox.h"
@@ -169,6 +171,34 @@ TEST_F(Deliveries, GoodsPlacedInsideNeedNoBox) {
   EXPECT_EQ(pieces[0]->CountItems, 0);
   EXPECT_EQ(pieces[1]->CountItems, 1);
   EXPECT_EQ(pieces[2]->CountItems, 2);
+}
+
+// The order's debit is saved in the frame it is placed: its boxes and
+// pieces must be in the records by then, or a save in between keeps the
+// money paid without the goods.
+TEST_F(Deliveries, EveryArrivalIsRecordedAtOnceAndOnce) {
+  Order({Line("Apples", 4), Line("Shelf", 1, true), Line("Plant", 2, false, true)});
+  auto lines = [&] {
+    std::map<std::string, std::string> byInstance;  // instance -> kind
+    std::string container = save.store().GetString("GamePlayContainers");
+    for (std::string_view line : ShoppingScripts::Helper::SplitRecordLines(container)) {
+      auto fields = ShoppingScripts::Helper::ParseRecord(line);
+      if (!fields) continue;
+      EXPECT_TRUE(
+          byInstance.emplace(std::string(fields->instance), std::string(fields->kind)).second)
+          << "instance twice: " << container;
+    }
+    return byInstance;
+  };
+  const std::map<std::string, std::string> now = lines();
+  std::map<std::string, int> kinds;
+  for (const auto& [instance, kind] : now) ++kinds[kind];
+  EXPECT_EQ(kinds, (std::map<std::string, int>{
+                       {"Interactive Box", 1}, {"BigBox", 1}, {"Plant model", 2}}));
+  for (ShopBox* box : Boxes()) EXPECT_EQ(now.count(box->IDInstance), 1u) << box->ItemName;
+  // Their own record step later finds them recorded and adds nothing.
+  RunFor(1.0);
+  EXPECT_EQ(lines(), now);
 }
 
 TEST_F(Deliveries, ALineOfNoUnitsStillBringsItsBox) {
