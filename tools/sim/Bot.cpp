@@ -153,6 +153,7 @@ struct Bot::Impl {
   int unitsSoldAtCounter = 0;
 
   int frame = 0;
+  bool unflushed = false;  // the store had writes not yet saved after the last frame
   double recordMismatchSince = -1;
   double aheadSince = -1;
   Cents lastAhead = 0;
@@ -340,7 +341,9 @@ struct Bot::Impl {
   }
 
   // Each placed piece and box has one record line, each line one object.
-  void CheckRecords() {
+  // Right after a flush there is no grace: what was saved is what a crash
+  // would relaunch on.
+  void CheckRecords(bool flushed = false) {
     const std::string records = runner->store().GetString("GamePlayContainers");
     std::map<std::string, int> lines;
     std::istringstream in(records);
@@ -359,12 +362,14 @@ struct Bot::Impl {
       return;
     }
     if (recordMismatchSince < 0) recordMismatchSince = Now();
-    if (Now() - recordMismatchSince < kRecordGrace) return;
+    if (!flushed && Now() - recordMismatchSince < kRecordGrace) return;
     std::string seen;
     for (auto& [name, n] : objects) seen += " " + name + " x" + std::to_string(n);
     std::string kept;
     for (auto& [name, n] : lines) kept += " " + name + " x" + std::to_string(n);
-    Fail("the records do not match the objects: objects" + seen + "; records" + kept);
+    Fail(std::string(flushed ? "a flush saved records that do not match the objects"
+                             : "the records do not match the objects") +
+         ": objects" + seen + "; records" + kept);
   }
 
   void WriteRow() {
@@ -398,9 +403,12 @@ struct Bot::Impl {
   }
 
   void AfterFrame() {
-    if (++frame % kFramesPerSecond != 0 || !options.invariants || !broken.empty()) {
-      return;
-    }
+    ++frame;
+    if (!options.invariants || !broken.empty()) return;
+    const bool wasUnflushed = unflushed;
+    unflushed = runner->store().HasUnflushedChanges();
+    if (wasUnflushed && !unflushed) CheckRecords(true);
+    if (frame % kFramesPerSecond != 0) return;
     ReadNotifications();
     CheckCash();
     CheckCustomers();
