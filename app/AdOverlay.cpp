@@ -93,7 +93,8 @@ void AdOverlay::Draw(engine::World& world, UiRenderer& ui, ImDrawList* list, int
   for (const auto& [unit, banner] : ads->banners()) {
     if (!banner.loaded || !banner.visible) continue;
     const bool mrec = banner.format == engine::AdFormat::MRec;
-    const float bw = (mrec ? 300 : 520) * s, bh = (mrec ? 250 : 56) * s;
+    const float bw = (mrec ? engine::kMRecWidth : engine::kBannerWidth) * s;
+    const float bh = (mrec ? engine::kMRecHeight : engine::kBannerHeight) * s;
     const bool right = banner.corner == engine::AdCorner::TopRight ||
                        banner.corner == engine::AdCorner::BottomRight;
     const bool top =

@@ -493,7 +493,8 @@ void UiRenderer::DrawKeyHint(ImDrawList* list, const engine::UIRect& r, const ch
   float px = std::max(14.0f, float(height) / 1080.0f * 26.0f), s;
   ImFont* font = FontFor(px, s);
   ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 0, key);
-  ImVec2 a(r.min.x - px * 0.2f, float(height) - r.max.y - px * 0.2f);
+  // Inside the button's top-left corner, so it never hangs into a neighbour.
+  ImVec2 a(r.min.x + px * 0.25f, float(height) - r.max.y + px * 0.25f);
   ImVec2 b(a.x + std::max(ts.x, px * 0.7f) + px * 0.5f, a.y + px * 1.2f);
   list->AddRectFilled(a, b, IM_COL32(20, 24, 32, 210), px * 0.25f);
   list->AddRect(a, b, IM_COL32(255, 255, 255, 150), px * 0.25f, 0, 1.5f);

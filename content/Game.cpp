@@ -65,12 +65,9 @@ Game::~Game() { world_.reset(); }
 
 void Game::Close() {
   if (!world_) return;
+  // Quitting flushes the save, and closing it flushes what the world's end
+  // wrote; a flush that fails logs itself, once for each reason.
   world_->Quit();
-  if (saveError_.empty()) {
-    if (engine::StoreStatus status = store_.Flush(); !status) {
-      engine::LogError("Saving failed: " + status.message);
-    }
-  }
   world_.reset();
   store_.Close();
 }

@@ -12,6 +12,7 @@
 #include "content/hud/ShowWhileActive.h"
 #include "content/hud/UiKit.h"
 #include "content/scenes/Scenes.h"
+#include "engine/ads/Ads.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -52,6 +53,10 @@ constexpr glm::vec2 kSpotB{-560, 440};
 constexpr glm::vec2 kSpotC{-740, 250};
 constexpr glm::vec2 kSpotD{-920, 250};
 constexpr glm::vec2 kAction{160, 160};
+// The banner ad takes the top right corner: what the player presses there
+// stays below it.
+constexpr float kBannerStrip = engine::kBannerHeight + 10;
+constexpr float kMenuButton = 120;
 
 class HudBuilder {
  public:
@@ -64,6 +69,7 @@ class HudBuilder {
     Status();
     Controller();
     Notices();
+    BoxPrompt();
     Computer();
     Settings();
     Colorize();
@@ -123,6 +129,7 @@ class HudBuilder {
 
   void Sticks() {
     GameObject* panel = ui_.Element(names::kPanelJoystick, hud_, anchor::kFill, {0, 0}, {0, 0});
+    joystickPanel_ = panel;
     Stick("MoveStick", panel, anchor::kBottomLeft, {260, 260}, "Horizontal", "Vertical");
     Stick("LookStick", panel, anchor::kBottomRight, {-250, 250}, "RotationX", "RotationY");
   }
@@ -161,16 +168,23 @@ class HudBuilder {
     ui_.Label(names::kNameStore, Obj(plate), anchor::kFill, {0, 0}, {-30, 0}, "", style::kLarge,
               style::kText)
         ->richText = false;
+    // At the counter (the sticks put away) the fixed view has the receipt
+    // display at its top: the plate steps aside.
+    Obj(plate)->AddComponent<ShowWhileActive>()->target = joystickPanel_;
 
-    // Menu buttons, top right.
-    ui_.Button(names::kSettingBtn, hud_, anchor::kTopRight, {-90, -90}, {130, 130}, "SETTINGS",
-               style::kPanelLight, 24);
-    ui_.Button(names::kSoundBtn, hud_, anchor::kTopRight, {-235, -90}, {130, 130}, "SOUND",
-               style::kPanelLight, 24);
-    ui_.Button(names::kActiveEraser, hud_, anchor::kTopRight, {-380, -90}, {130, 130}, "ERASER",
-               style::kStop, 24);
-    ui_.Button(names::kEmptyHand, hud_, anchor::kTopRight, {-525, -90}, {130, 130}, "HAND",
-               style::kNeutral, 24);
+    // Menu buttons, top right, under the banner ad's strip.
+    const float y = -(kBannerStrip + kMenuButton * 0.5f);
+    const char* menu[][2] = {{names::kSettingBtn, "SETTINGS"},
+                             {names::kSoundBtn, "SOUND"},
+                             {names::kActiveEraser, "ERASER"},
+                             {names::kEmptyHand, "HAND"}};
+    const glm::vec4 colours[] = {style::kPanelLight, style::kPanelLight, style::kStop,
+                                 style::kNeutral};
+    for (int i = 0; i < 4; ++i) {
+      const float x = -(25 + kMenuButton * 0.5f + i * (kMenuButton + 15));
+      ui_.Button(menu[i][0], hud_, anchor::kTopRight, {x, y}, {kMenuButton, kMenuButton},
+                 menu[i][1], colours[i], 24);
+    }
   }
 
   engine::Button* Action(const char* name, GameObject* parent, glm::vec2 at, const char* label,
@@ -194,21 +208,25 @@ class HudBuilder {
     Action(names::kRotateLeft, panel, kSpotD, "< TURN", style::kNeutral);
     Action(names::kChangePriceBtn, panel, kSpotC, "PRICE", style::kNeutral);
 
-    // What a small box holds: its name (child 0) and its icon (child 1, 0).
-    engine::Button* prompt = ui_.Button(names::kDataPrompt, hud_, anchor::kTop, {0, -330},
-                                        {600, 130}, "", style::kPanel);
-    ui_.Label("Text", Obj(prompt), anchor::kFill, {60, 0}, {-160, 0}, "", style::kLarge,
-              style::kText, engine::TextAlignment::MiddleLeft);
-    GameObject* frame = ui_.Element("IconFrame", Obj(prompt), anchor::kLeft, {75, 0}, {110, 110});
-    ui_.Icon("Icon", frame, anchor::kFill, {0, 0}, {0, 0}, "");
-    Hidden(Obj(prompt));
-
     Hidden(Obj(ui_.Button(names::kLeaveCash, hud_, anchor::kBottom, {0, 110}, {380, style::kTouch},
                           "LEAVE", style::kStop, style::kLarge)));
     GameObject* ghost =
         Obj(ui_.Panel(names::kPanelGhost, hud_, anchor::kTop, {0, -330}, {760, 100}));
     ui_.Caption(ghost, "TURN THE FURNITURE, THEN PLACE IT", style::kBody);
     Hidden(ghost);
+  }
+
+  // What a small box holds: its name (child 0) and its icon (child 1, 0).
+  // Under the crosshair, clear of the notification stack above (and drawn
+  // over it should a long order reach this far), above the action buttons.
+  void BoxPrompt() {
+    engine::Button* prompt = ui_.Button(names::kDataPrompt, hud_, anchor::kCenter, {0, -145},
+                                        {600, 120}, "", style::kPanel);
+    ui_.Label("Text", Obj(prompt), anchor::kFill, {60, 0}, {-160, 0}, "", style::kLarge,
+              style::kText, engine::TextAlignment::MiddleLeft);
+    GameObject* frame = ui_.Element("IconFrame", Obj(prompt), anchor::kLeft, {70, 0}, {100, 100});
+    ui_.Icon("Icon", frame, anchor::kFill, {0, 0}, {0, 0}, "");
+    Hidden(Obj(prompt));
   }
 
   GameObject* Notice(const char* name, glm::vec2 at, const char* text, glm::vec4 color) {
@@ -219,16 +237,17 @@ class HudBuilder {
   }
 
   void Notices() {
-    // Messages stack under the name plate, clear of the top-right buttons;
-    // the hidden template is skipped.
+    // Messages stack under the name plate and the offline notice, narrow
+    // enough to keep clear of the top-right buttons; the hidden template is
+    // skipped.
     GameObject* list =
-        ui_.Element("Notifications", hud_, anchor::kTop, {0, -175}, {940, 520}, {0.5f, 1});
+        ui_.Element("Notifications", hud_, anchor::kTop, {0, -220}, {800, 520}, {0.5f, 1});
     auto* layout = list->AddComponent<engine::LayoutGroup>();
     layout->axis = engine::LayoutAxis::Vertical;
     layout->spacing = 12;
     layout->controlChildSize = true;
     GameObject* note = Obj(ui_.Panel(names::kNotificationPref, list, anchor::kTop, {0, 0},
-                                     {940, 86}, {0.1f, 0.12f, 0.18f, 0.92f}));
+                                     {800, 86}, {0.1f, 0.12f, 0.18f, 0.92f}));
     ui_.Panel("Accent", note, {{0, 0}, {0, 1}}, {6, 0}, {12, 0}, style::kAccent);
     ui_.Caption(note, "", style::kBody);
     Hidden(note);
@@ -389,7 +408,7 @@ class HudBuilder {
               style::kBody, style::kText, engine::TextAlignment::MiddleRight);
     ui_.Label("TotalLabel", basket, anchor::kBottomLeft, {110, 195}, {180, 50}, "TOTAL",
               style::kSmall, style::kTextDim, engine::TextAlignment::MiddleLeft);
-    ui_.Label(names::kTotalPrice, basket, anchor::kBottomRight, {-110, 195}, {220, 50},
+    ui_.Label(names::kTotalPrice, basket, anchor::kBottomRight, {-130, 195}, {220, 50},
               "0<color=#14EE00>$</color>", style::kLarge, style::kText,
               engine::TextAlignment::MiddleRight);
     Hidden(Obj(ui_.Button(names::kClearBasket, basket, anchor::kBottomLeft, {115, 85},
@@ -471,10 +490,12 @@ class HudBuilder {
     // The lock overlay cloned into each row (its first text gets the level).
     engine::Image* lock = ui_.Panel(names::kLevelLock, window, anchor::kCenter, {0, 0}, {800, 210},
                                     {0.05f, 0.05f, 0.07f, 0.8f});
-    ui_.Label("LockLevelText", Obj(lock), anchor::kCenter, {40, 0}, {400, 70}, "LEVEL 1",
+    // Padlock and level where the row's quantity controls were, so its name
+    // and description stay readable under the shade.
+    ui_.Label("LockLevelText", Obj(lock), anchor::kRight, {-115, 0}, {200, 70}, "LEVEL 1",
               style::kLarge, style::kAccent, engine::TextAlignment::MiddleLeft);
     engine::Image* padlock =
-        ui_.Icon("Padlock", Obj(lock), anchor::kCenter, {-210, 0}, {64, 64}, "Lock");
+        ui_.Icon("Padlock", Obj(lock), anchor::kRight, {-255, 0}, {64, 64}, "Lock");
     padlock->SetColor(style::kAccent);
     Hidden(Obj(lock));
 
@@ -553,7 +574,7 @@ class HudBuilder {
 
   void Extras() {
     GameObject* countdown =
-        Obj(ui_.Panel("AdCountdownPanel", hud_, anchor::kTopRight, {-320, -230}, {500, 90}));
+        Obj(ui_.Panel("AdCountdownPanel", hud_, anchor::kTopRight, {-300, -250}, {500, 90}));
     ui_.Label("CountdownText", countdown, anchor::kFill, {0, 0}, {-20, 0}, "AD showing in 5",
               style::kBody, style::kText);
     Hidden(countdown);
@@ -587,6 +608,7 @@ class HudBuilder {
   const GameData& data_;
   UiKit ui_;
   GameObject* hud_ = nullptr;
+  GameObject* joystickPanel_ = nullptr;
 };
 
 }  // namespace

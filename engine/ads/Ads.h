@@ -60,6 +60,11 @@ struct AdEvent {
 
 enum class AdCorner { TopRight, BottomLeft, TopLeft, BottomRight };
 
+// The room a banner (or medium rectangle) takes at its corner, in units of
+// a screen 1080 high; a HUD keeps what the player presses out of it.
+inline constexpr float kBannerWidth = 520, kBannerHeight = 56;
+inline constexpr float kMRecWidth = 300, kMRecHeight = 250;
+
 // What a load or a show comes to, decided by the provider.
 struct AdLoadOutcome {
   bool fills = true;

@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/DeliveryBoxMods.h"
 #include "game/core/Notifications.h"
 #include "game/core/ShopBackend.h"
@@ -398,6 +399,15 @@ TEST_F(Computer, LevelLocksFollowTheLevel) {
   EXPECT_EQ(lock->GetComponentInChildren<engine::Text>(true)->text, "LEVEL 3");
   EXPECT_FALSE(Plus("Lettuce")) << "a locked row offers no way to add it";
   EXPECT_FALSE(Part("Apples", "LevelLock")->activeSelf());
+  // The padlock and its level keep off the row's name, description and price.
+  auto& ui = engine::UISystem::Of(*world_);
+  for (const char* mark : {"LevelLock/LockLevelText", "LevelLock/Padlock"}) {
+    const engine::UIRect m = ui.ScreenRectOf(*Part("Lettuce", mark));
+    for (const char* text : {"ItemName", "ItemDescription", "Price"}) {
+      const engine::UIRect t = ui.ScreenRectOf(*Part("Lettuce", text));
+      EXPECT_TRUE(m.Intersect(t).empty()) << mark << " lies over " << text;
+    }
+  }
 
   SetLevel(2);  // gained while the computer is open
   ShowCategory("CategoryFresh");

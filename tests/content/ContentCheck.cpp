@@ -20,7 +20,9 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
@@ -45,6 +47,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/ShelfReference.h"
+#include "game/customers/CashRegister.h"
+#include "game/customers/NPC.h"
 #include "game/player/Racks.h"
 #include "game/player/ShoppingShelf.h"
 
@@ -179,6 +183,21 @@ TEST_F(ContentCheck, ScenesRunCleanly) {
     }
   }
   Finish();
+}
+
+TEST_F(ContentCheck, TheStoreMusicStartsOnceAndKeepsPlaying) {
+  TempSave save;
+  ASSERT_TRUE(save.ok());
+  int starts = 0;
+  const int listener = engine::AudioSystem::Of(*world_).voiceStarted.Add(
+      [&](const engine::Voice& voice) { starts += voice.clip && voice.clip->name == "music_store"; });
+  ASSERT_TRUE(world_->scenes().LoadSceneNow(aisle::kStoreScene));
+  for (GameObject* o : world_->FindAll("Manager", true)) o->SetActive(true);
+  for (int i = 0; i < 60; ++i) world_->Step(1.0f / 60);
+  engine::AudioSystem::Of(*world_).voiceStarted.Remove(listener);
+  EXPECT_EQ(starts, 1);
+  GameObject* music = world_->FindAll("BG", true).front();
+  EXPECT_TRUE(engine::AudioSystem::Of(*world_).IsPlaying(*music->GetComponent<engine::AudioSource>()));
 }
 
 TEST_F(ContentCheck, LoadingScreenHasItsPieces) {
@@ -390,6 +409,31 @@ TEST_F(ContentCheck, CheckoutTerminalAndDisplay) {
   }
   if (auto* total = With<engine::Text>("PriceTotal", "text")) {
     problems_.Check(total->text == "0$", "PriceTotal starts as \"" + total->text + "\"");
+  }
+  Finish();
+}
+
+TEST_F(ContentCheck, TheTerminalIsTitledAfterHowTheCustomerPays) {
+  LoadStore();
+  auto* counter = world_->FindObjectOfType<CashRegister>(true);
+  ASSERT_TRUE(counter);
+  GameObject* entry = One("EntryPanel");
+  auto* title = With<engine::Text>("EntryTitle", "text");
+  ASSERT_TRUE(entry && title);
+  auto* customer = world_->CreateObject("Payer")->AddComponent<NPC>();
+  counter->UsingCharacter = &customer->transform();
+  const struct {
+    ShoppingScripts::Enum::ModePayement mode;
+    const char* title;
+  } cases[] = {{ShoppingScripts::Enum::ModePayement::Cash, "CASH PAYMENT"},
+               {ShoppingScripts::Enum::ModePayement::MasterCard, "CARD PAYMENT"}};
+  for (const auto& c : cases) {
+    customer->Mode = c.mode;
+    // As the pay action opens the terminal.
+    entry->SetActive(true);
+    title->gameObject().SetActive(true);
+    EXPECT_EQ(title->text, c.title);
+    entry->SetActive(false);
   }
   Finish();
 }

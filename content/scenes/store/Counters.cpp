@@ -1,6 +1,7 @@
 // The counters: the desk and its computer, the checkout with its scanner,
 // receipt display and card terminal, and the employee cashier.
 
+#include "content/hud/PaymentTitle.h"
 #include "content/hud/ShowWhileActive.h"
 #include "content/scenes/store/StoreBuilder.h"
 #include "content/templates/People.h"
@@ -155,11 +156,15 @@ void StoreBuilder::Terminal(GameObject* reg) {
   engine::Button* confirm = ui_.Button("BtnConfirm", screenUi, anchor::kCenter, {0, -250},
                                        {420, style::kTouch}, "CONFIRM", style::kGo, style::kLarge);
   GameObject* screen = ui_.Element("TerminalScreen", screenUi, anchor::kFill, {0, 0}, {0, 0});
+  // Solid: the terminal itself sits right behind the field in this view.
+  glm::vec4 solid = style::kPanel;
+  solid.a = 1;
   engine::Image* entry =
-      ui_.Panel("EntryPanel", screen, anchor::kCenter, {0, 60}, {760, 420}, style::kPanel);
+      ui_.Panel("EntryPanel", screen, anchor::kCenter, {0, 60}, {760, 420}, solid);
   GameObject* title = &ui_.Label("EntryTitle", &entry->gameObject(), anchor::kTop, {0, -60},
                                  {700, 70}, "CARD PAYMENT", style::kTitle, style::kAccent)
                            ->gameObject();
+  title->AddComponent<PaymentTitle>();
   ui_.Label("EntryHint", &entry->gameObject(), anchor::kTop, {0, -135}, {700, 60},
             "Type the total shown on the display", style::kSmall, style::kTextDim);
   engine::InputField* field =

@@ -78,8 +78,9 @@ void StoreBuilder::Player() {
 
 void StoreBuilder::Hub() {
   GameObject* hub = kit_.Node(names::kManager, nullptr);
-  // The store's music plays from the hub's first child.
-  Sound(world_, kit_.Node(names::kBG, hub), "music_store", 0.2f, true, true);
+  // The store's music plays from the hub's first child; ShopAudio starts it
+  // (playing it on awake too would start it twice).
+  Sound(world_, kit_.Node(names::kBG, hub), "music_store", 0.2f, true, false);
   BuildStoreHud(world_, data_, hub);
   // Hidden until GameStarter shows it.
   hub->SetActive(false);
