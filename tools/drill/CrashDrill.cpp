@@ -99,6 +99,7 @@ struct Saved {
   float level = 0;
   float progress = 0;
   int counter = 0;
+  bool launched = false;  // past the first launch's start-up
   std::string container;
   // Units on the racks by the record line of their piece.
   std::map<std::string, int> racked;
@@ -277,6 +278,7 @@ class Drill {
     saved.level = store.GetFloat("LevelStore");
     saved.progress = store.GetFloat("LevelPicker");
     saved.counter = store.GetInt("PlacedObjectInstance");
+    saved.launched = store.GetString("ShopLauncher") == "done";
     saved.container = store.GetString("GamePlayContainers");
     for (std::string_view line : Helper::SplitRecordLines(saved.container)) {
       const std::string prefix = std::string(line) + "_";
@@ -344,8 +346,10 @@ class Drill {
     if (std::vector<std::string> aside = SetAside(save_); !aside.empty()) {
       return Fail(kill, "the relaunch set the save aside as " + aside.front());
     }
+    // Killed before the first launch saved anything: the relaunch is a first
+    // launch again, with the starting cash.
     const float cash = runner.store().GetFloat("CashValue");
-    if (std::memcmp(&cash, &saved.cash, sizeof cash) != 0) {
+    if (saved.launched && std::memcmp(&cash, &saved.cash, sizeof cash) != 0) {
       return Fail(kill, "the relaunch has cash " + Money(cash) + ", the save " + Money(saved.cash));
     }
     // Lines by instance against the objects that carry them.
