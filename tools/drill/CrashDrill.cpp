@@ -334,7 +334,6 @@ class Drill {
     aisle::sim::RunnerOptions options;
     options.dataDir = save_;
     options.seed = options_.seed + static_cast<uint32_t>(kill);
-    engine::LogCapture log;
     aisle::sim::Runner runner(options);
     auto play = [&](const char* text) {
       aisle::sim::ParseResult parsed = aisle::sim::ParseScript(text);
