@@ -32,7 +32,7 @@ const char* Title(engine::AdFormat format) {
   switch (format) {
     case engine::AdFormat::Rewarded: return "REWARDED AD";
     case engine::AdFormat::AppOpen: return "WELCOME BACK AD";
-    default: return "ADVERTISEMENT";
+    default: return "BREAK AD";
   }
 }
 

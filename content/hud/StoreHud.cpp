@@ -70,6 +70,8 @@ class HudBuilder {
     Controller();
     Notices();
     BoxPrompt();
+    // Under the panels the player opens, which cover the HUD.
+    Offline();
     Computer();
     Settings();
     Colorize();
@@ -89,7 +91,10 @@ class HudBuilder {
   GameObject* Modal(std::string name, glm::vec2 size, GameObject* parent = nullptr) {
     GameObject* page = Obj(ui_.Panel(std::move(name), parent ? parent : hud_, anchor::kFill, {0, 0},
                                      {0, 0}, style::kBackdrop));
-    ui_.Panel("Window", page, anchor::kCenter, {0, 0}, size, style::kPanel);
+    // Nearly solid: the HUD's buttons behind must not read through it.
+    glm::vec4 window = style::kPanel;
+    window.a = 0.98f;
+    ui_.Panel("Window", page, anchor::kCenter, {0, 0}, size, window);
     return page;
   }
   GameObject* Window(GameObject* modal) { return &modal->transform().Find("Window")->gameObject(); }
@@ -214,6 +219,23 @@ class HudBuilder {
         Obj(ui_.Panel(names::kPanelGhost, hud_, anchor::kTop, {0, -330}, {760, 100}));
     ui_.Caption(ghost, "TURN THE FURNITURE, THEN PLACE IT", style::kBody);
     Hidden(ghost);
+  }
+
+  void Offline() {
+    // A notice, not a wall: nothing in the store needs the network, so it
+    // takes no touches and play goes on under it. Between the name plate and
+    // the notifications, clear of the buttons.
+    engine::Image* offline =
+        ui_.Panel("InternetPanel", hud_, anchor::kTop, {0, -164}, {780, 96}, style::kPanel);
+    offline->raycastTarget = false;
+    engine::Text* title = ui_.Label("Title", Obj(offline), anchor::kTop, {0, -26}, {740, 44},
+                                    "NO INTERNET CONNECTION", style::kBody, style::kStop);
+    engine::Text* hint = ui_.Label("Hint", Obj(offline), anchor::kBottom, {0, 24}, {740, 40},
+                                   "You can keep playing; ads wait for the connection",
+                                   style::kSmall, style::kTextDim);
+    title->raycastTarget = false;
+    hint->raycastTarget = false;
+    Hidden(Obj(offline));
   }
 
   // What a small box holds: its name (child 0) and its icon (child 1, 0).
@@ -588,20 +610,6 @@ class HudBuilder {
     hand->sprite.name = "Hand";
     hand->raycastTarget = false;
     Hidden(Obj(hand));
-
-    // A notice, not a wall: nothing in the store needs the network, so it
-    // takes no touches and play goes on under it.
-    engine::Image* offline =
-        ui_.Panel("InternetPanel", hud_, anchor::kTop, {0, -150}, {900, 120}, style::kPanel);
-    offline->raycastTarget = false;
-    engine::Text* title = ui_.Label("Title", Obj(offline), anchor::kTop, {0, -30}, {860, 50},
-                                    "NO INTERNET CONNECTION", style::kBody, style::kStop);
-    engine::Text* hint = ui_.Label("Hint", Obj(offline), anchor::kBottom, {0, 28}, {860, 44},
-                                   "You can keep playing; ads wait for the connection",
-                                   style::kBody, style::kTextDim);
-    title->raycastTarget = false;
-    hint->raycastTarget = false;
-    Hidden(Obj(offline));
   }
 
   engine::World& world_;

@@ -100,8 +100,15 @@ TEST_F(HudLayout, NothingToPressOrReadLiesUnderTheBannerOrTheNotifications) {
       UIRect rb;
     };
     std::vector<Pair> apart;
+    const UIRect offline = Rect(Shown("InternetPanel"));
+    apart.push_back({"InternetPanel", offline, "NamePlate", Rect(Shown("NamePlate"))});
+    for (size_t i = 0; i < notes.size(); ++i) {
+      apart.push_back({"InternetPanel", offline, "notification " + std::to_string(i + 1),
+                       Rect(notes[i])});
+    }
     for (const char* button : kMenuButtons) {
       const UIRect r = Rect(Shown(button));
+      apart.push_back({button, r, "InternetPanel", offline});
       apart.push_back({button, r, "the banner", banner});
       apart.push_back({button, r, "AdCountdownPanel", Rect(Shown("AdCountdownPanel"))});
       apart.push_back({button, r, "NamePlate", Rect(Shown("NamePlate"))});
