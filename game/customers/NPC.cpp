@@ -401,6 +401,9 @@ engine::Sequence NPC::LoadingAction() {
       item4->SetLocalPosition(glm::vec3(0));
       item4->SetLocalRotation(glm::quat(1, 0, 0, 0));
       if (ItemInfo* info = item4->gameObject().GetComponent<ItemInfo>()) Items.emplace_back(info);
+      // The unit is in the customer's hands from now on: a relaunch before
+      // the reach ends must not find it on the rack again.
+      if (shelfedInfo) shelfedInfo->SaveShelfData();
       NoteProgress();
 
       const bool high = std::string_view(reach) == "HighPick";

@@ -8,6 +8,7 @@ void Dumpset::Start() {
 }
 
 void Dumpset::OpenBox(bool Status) {
+  playerAtBin_ = Status;
   if (Status) {
     if (IsBussy) return;
     StartSequence(LoadingAction(true));

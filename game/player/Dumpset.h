@@ -1,6 +1,7 @@
 #pragma once
 // The trash container. Its lids open while the player stands at it; a box
-// lying in its destroyer zone is cleared the moment the player walks up.
+// lying in its destroyer zone is cleared the moment the player walks up, or
+// at once while the player is already there.
 
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -20,7 +21,10 @@ class Dumpset : public engine::Behaviour<Dumpset> {
 
   // Opens (Status true) or closes the lids.
   void OpenBox(bool Status);
+  // The player stands in the trash trigger.
+  bool PlayerAtBin() const { return playerAtBin_; }
 
  private:
   engine::Sequence LoadingAction(bool Status);
+  bool playerAtBin_ = false;
 };

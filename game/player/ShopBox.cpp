@@ -371,7 +371,9 @@ engine::Sequence ShopBox::ClearTime() {
       IsDestroyed = true;
       co_return;
     }
-    if (_Dumpset && _Dumpset->IsBussy) {
+    // A box dropped in while the player stands at the bin goes too, not
+    // only the one waiting when the player walks up.
+    if (_Dumpset && (_Dumpset->IsBussy || _Dumpset->PlayerAtBin())) {
       CleanObject();
       co_return;
     }

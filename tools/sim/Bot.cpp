@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
@@ -157,8 +158,10 @@ struct Bot::Impl {
   double recordMismatchSince = -1;
   double aheadSince = -1;
   Cents lastAhead = 0;
+  // Objects are told apart by handle, not address: a freed object's address
+  // may come back for a new one, and where it does depends on the heap.
   struct Seen {
-    std::string name;
+    engine::Ref<engine::GameObject> object;
     glm::vec3 position{};
     double since = 0;
   };
@@ -166,7 +169,7 @@ struct Bot::Impl {
   std::ofstream csv;
   // Boxes that could not be taken from any side (in the trash, under a
   // shelf); forgotten at a relaunch.
-  std::vector<const engine::GameObject*> unreachable;
+  std::vector<engine::Ref<engine::GameObject>> unreachable;
 
   double Now() const { return runner->secondsRun(); }
   bool Stopped() const { return !broken.empty() || !unrunnable.empty(); }
@@ -326,8 +329,8 @@ struct Bot::Impl {
     for (engine::GameObject* c : now) {
       const glm::vec3 p = c->transform().position();
       auto it = customers.find(c);
-      Seen seen{c->name(), p, Now()};
-      if (it != customers.end() && it->second.name == c->name() &&
+      Seen seen{c, p, Now()};
+      if (it != customers.end() && it->second.object == c &&
           glm::distance(it->second.position, p) < 0.05f) {
         seen = it->second;
       }
@@ -651,7 +654,10 @@ struct Bot::Impl {
   engine::GameObject* BoxOf(const Good& good) const {
     for (engine::GameObject* box : All("Interactive Box")) {
       if (box->transform().parent() != nullptr) continue;  // in the hands
-      if (std::find(unreachable.begin(), unreachable.end(), box) != unreachable.end()) continue;
+      if (std::any_of(unreachable.begin(), unreachable.end(),
+                      [box](const engine::Ref<engine::GameObject>& r) { return r == box; })) {
+        continue;
+      }
       if (FindBelow(box->transform(), good.name)) return box;
     }
     return nullptr;
@@ -674,7 +680,7 @@ struct Bot::Impl {
         return Flag("IsHoldingBox");
       }
     }
-    unreachable.push_back(&box);
+    unreachable.emplace_back(&box);
     return false;
   }
 
