@@ -165,7 +165,8 @@ class Drill {
       return 1;
     }
     std::printf(
-        "aisle-drill: passed: %d kills, every relaunch whole; %.0f s of game time played in "
+        "aisle-drill: passed: %d kills, every relaunch whole; at least %.0f s of game time played "
+        "in "
         "%.0f s; at the end cash %s, level %g, %s\n",
         options_.kills, gameSeconds_, wall, Money(last_ ? last_->cash : 0).c_str(),
         last_ ? last_->level : 0, lastStore_.c_str());
