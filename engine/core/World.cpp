@@ -114,7 +114,10 @@ void World::RegisterComponent(Component& component) {
   CallListsChanged();
 }
 
-void World::CallListsChanged() { fixedCalls_.stale = updateCalls_.stale = lateCalls_.stale = true; }
+void World::CallListsChanged() {
+  fixedCalls_.stale = updateCalls_.stale = lateCalls_.stale = true;
+  ++componentsVersion_;
+}
 
 void World::ForgetCalls(const Component& component) {
   CallListsChanged();

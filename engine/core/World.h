@@ -3,12 +3,15 @@
 // platform systems and the scenes. One world is current at a time; static
 // helpers of the game reach it through World::Current().
 
+#include <cstddef>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -64,20 +67,20 @@ class World {
   // ---- finding ----
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_) {
-      if (!c || c->destroyed_) continue;
-      if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const TypeMatch& m : ComponentsOfType<T>()) {
+      if (m.component->destroyed_) continue;
+      if (!includeInactive && !m.component->owner_->activeInHierarchy_) continue;
+      return static_cast<T*>(m.cast);
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!c || c->destroyed_) continue;
-      if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (const TypeMatch& m : ComponentsOfType<T>()) {
+      if (m.component->destroyed_) continue;
+      if (!includeInactive && !m.component->owner_->activeInHierarchy_) continue;
+      out.push_back(static_cast<T*>(m.cast));
     }
     return out;
   }
@@ -209,6 +212,44 @@ class World {
   };
   template <class Call>
   void RunCalls(CallList& list, bool Component::*skip, Call call);
+
+  // The components of one type (or with that base or interface), in
+  // creation order. Game code looks types up every frame, and the answer
+  // only changes when a component is added or released: kept till then.
+  struct TypeMatch {
+    Component* component;
+    void* cast;  // the component as the type looked for
+  };
+  struct TypeList {
+    std::vector<TypeMatch> items;
+    std::uint64_t version = ~std::uint64_t{0};
+    // By the component's own class: where the type sits in it, or kNotOne.
+    // The same class always gives the same answer, and a dynamic_cast costs
+    // far more than this lookup.
+    static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  };
+  template <class T>
+  const std::vector<TypeMatch>& ComponentsOfType() const {
+    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    if (list.version != componentsVersion_) {
+      list.items.clear();
+      for (Component* c : components_) {
+        if (!c) continue;
+        auto [it, fresh] = list.offsets.try_emplace(&typeid(*c), TypeList::kNotOne);
+        if (fresh) {
+          if (T* t = dynamic_cast<T*>(c)) {
+            it->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+          }
+        }
+        if (it->second != TypeList::kNotOne) {
+          list.items.push_back({c, reinterpret_cast<char*>(c) + it->second});
+        }
+      }
+      list.version = componentsVersion_;
+    }
+    return list.items;
+  }
   void CallListsChanged();
   void ForgetCalls(const Component& component);
 
@@ -222,6 +263,8 @@ class World {
   SceneManager scenes_;
   std::vector<GameObject*> objects_;                // live objects, creation order
   std::vector<Component*> components_;              // live components, creation order
+  std::uint64_t componentsVersion_ = 0;             // counts additions and releases
+  mutable std::unordered_map<std::type_index, TypeList> typeLists_;
   std::vector<std::unique_ptr<GameObject>> owned_;  // every object, live or template
   std::unordered_map<std::string, GameObject*> templates_;
   std::vector<Ref<Component>> pendingStart_;

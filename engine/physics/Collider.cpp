@@ -79,7 +79,7 @@ bool Collider::Contains(const glm::vec3& point) const { return ClosestPoint(poin
 Rigidbody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
-      auto* body = dynamic_cast<Rigidbody*>(c.get());
+      auto* body = ComponentAs<Rigidbody>(c.get());
       if (body && body->enabled()) return body;
     }
   }

@@ -68,7 +68,7 @@ BodyProxy* PhysicsWorld::Impl::BodyFor(const Collider& c) const {
   if (bodies.empty()) return nullptr;
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
     for (const auto& comp : t->gameObject().components()) {
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+      if (auto* rb = ComponentAs<Rigidbody>(comp.get())) {
         if (BodyProxy* b = Find(*rb)) return b;
       }
     }

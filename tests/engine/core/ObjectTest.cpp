@@ -26,6 +26,21 @@ class Wiring : public engine::Behaviour<Wiring> {
 
 class Marker : public engine::Behaviour<Marker> {};
 
+// An interface that is not the first base: found through a cast that moves
+// the pointer.
+struct Priced {
+  virtual ~Priced() = default;
+  virtual float price() const = 0;
+};
+class Goods : public engine::Behaviour<Goods>, public Priced {
+ public:
+  float price() const override { return 2; }
+};
+class Discounted final : public Goods {
+ public:
+  float price() const override { return 1; }
+};
+
 }  // namespace
 
 TEST(Objects, DestroyedObjectsReadAsNoneThroughEveryHandle) {
@@ -171,6 +186,34 @@ TEST(Objects, FindsByTypeNameTagChildrenAndParents) {
   EXPECT_EQ(mid->GetComponentInChildren<Marker>(true), leafMarker);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+// Lookups by type are kept between frames: each must still see what was
+// added or destroyed since, through bases and interfaces too.
+TEST(Objects, TypeLookupsSeeChangesAndFindThroughBasesAndInterfaces) {
+  World world;
+  GameObject* a = world.CreateObject("a");
+  Goods* goods = a->AddComponent<Goods>();
+  EXPECT_EQ(world.FindObjectsOfType<Priced>().size(), 1u);
+  EXPECT_EQ(world.FindObjectOfType<Discounted>(), nullptr);
+
+  GameObject* b = world.CreateObject("b");
+  Discounted* cheap = b->AddComponent<Discounted>();
+  std::vector<Priced*> priced = world.FindObjectsOfType<Priced>();
+  ASSERT_EQ(priced.size(), 2u);
+  EXPECT_EQ(priced[0], static_cast<Priced*>(goods));
+  EXPECT_EQ(priced[1]->price(), 1.0f);
+  EXPECT_EQ(world.FindObjectOfType<Discounted>(), cheap);
+  EXPECT_EQ(b->GetComponent<Goods>(), cheap);
+  EXPECT_EQ(a->GetComponent<Discounted>(), nullptr);
+
+  world.Destroy(a);
+  world.Step(kFrame);
+  EXPECT_EQ(world.FindObjectsOfType<Goods>(), std::vector<Goods*>{cheap});
+  EXPECT_EQ(world.FindObjectOfType<Priced>(), static_cast<Priced*>(cheap));
+  world.Destroy(cheap);
+  world.Step(kFrame);
+  EXPECT_EQ(world.FindObjectOfType<Priced>(), nullptr);
 }
 
 TEST(Objects, MissingThingsReadAsNone) {
