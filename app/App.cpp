@@ -28,6 +28,10 @@
 #if AISLE_HAVE_SIM
 #include "tools/sim/Runner.h"
 #include "tools/sim/Script.h"
+#else
+namespace aisle::sim {
+class Runner {};
+}  // namespace aisle::sim
 #endif
 
 namespace aisle::app {
@@ -54,6 +58,7 @@ App::~App() {
   // The world goes first: its components may still talk to the devices and
   // write to the store, which flushes as it closes.
   world_ = nullptr;
+  runner_.reset();
   game_.reset();
   sound_.reset();
   ui_.reset();
@@ -267,7 +272,8 @@ double App::Frame(float dt) {
 
 void App::Draw() {
   // A script whose window was closed plays on unseen: no UI frame is open then.
-  if (!imguiFrameOpen_) return;
+  // A benchmark's opening script plays undrawn: only the measured frames count.
+  if (!imguiFrameOpen_ || undrawn_) return;
   auto start = Clock::now();
   int width = 0, height = 0;
   window_.DrawableSize(width, height);
@@ -438,23 +444,21 @@ bool App::ReadScript() {
 #endif
 }
 
-int App::RunScript() {
+bool App::StartRunner() {
 #if AISLE_HAVE_SIM
-  sim::ParseResult parsed = sim::ParseScript(scriptText_);
   sim::RunnerOptions runnerOptions;
   runnerOptions.dataDir = options_.dataDir;
   runnerOptions.seed = options_.seed.value_or(1);
   runnerOptions.echoLog = true;
   runnerOptions.worldCreated = [this](engine::World& world) { AttachWorld(world); };
-  auto last = Clock::now();
-  runnerOptions.afterFrame = [this, &last](engine::World& world) {
+  runnerOptions.afterFrame = [this, last = Clock::now()](engine::World& world) mutable {
     sound_->Update(world);
     PumpEvents();
     if (!running_) return;  // the window was closed: the rest plays unseen, at full speed
     window_.Swap();
-    if (!options_.screenshotPath.empty()) {
+    if (fullSpeed_) {
       BeginImGuiFrame();
-      return;  // only the picture at the end matters: no waiting
+      return;  // only the picture at the end (or the benchmark's frames) matters: no waiting
     }
     // At the pace of play, so that a person can follow it.
     auto next = last + std::chrono::duration_cast<Clock::duration>(
@@ -469,16 +473,33 @@ int App::RunScript() {
     BeginImGuiFrame();
   };
   try {
-    sim::Runner runner(std::move(runnerOptions));
-    int width = 0, height = 0;
-    window_.DrawableSize(width, height);
-    engine::UISystem::Of(runner.world()).SetScreenSize(glm::vec2(width, height));
-    BeginImGuiFrame();
-    sim::RunResult result = runner.Run(parsed.script);
+    runner_ = std::make_unique<sim::Runner>(std::move(runnerOptions));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "aisle: %s\n", e.what());
+    return false;
+  }
+  int width = 0, height = 0;
+  window_.DrawableSize(width, height);
+  engine::UISystem::Of(runner_->world()).SetScreenSize(glm::vec2(width, height));
+  BeginImGuiFrame();
+  return true;
+#else
+  std::fprintf(stderr, "aisle: --script needs the headless runner, which this build lacks\n");
+  return false;
+#endif
+}
+
+int App::RunScript() {
+#if AISLE_HAVE_SIM
+  sim::ParseResult parsed = sim::ParseScript(scriptText_);
+  fullSpeed_ = !options_.screenshotPath.empty();
+  if (!StartRunner()) return 2;
+  try {
+    sim::RunResult result = runner_->Run(parsed.script);
     if (!options_.screenshotPath.empty()) {
       // One more frame, drawn and kept: the picture of where the script left the game.
       wantScreenshot_ = true;
-      runner.RunFrames(1);
+      runner_->RunFrames(1);
       if (!screenshotDone_) {
         std::fprintf(
             stderr, "aisle: %s\n",
@@ -495,9 +516,12 @@ int App::RunScript() {
                    result.source.c_str(), result.message.c_str());
     }
     world_ = nullptr;
+    runner_.reset();
     return static_cast<int>(result.outcome);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "aisle: %s\n", e.what());
+    world_ = nullptr;
+    runner_.reset();
     return 2;
   }
 #else
@@ -505,5 +529,52 @@ int App::RunScript() {
   return 2;
 #endif
 }
+
+bool App::Open() {
+  fullSpeed_ = true;
+  if (!options_.scriptPath.empty()) {
+#if AISLE_HAVE_SIM
+    scripted_ = true;
+    if (!ReadScript() || !OpenWindow() || !StartRunner()) return false;
+    undrawn_ = true;
+    sim::RunResult result = runner_->Run(sim::ParseScript(scriptText_).script);
+    undrawn_ = false;
+    if (result.outcome != sim::Outcome::Passed) {
+      std::fprintf(stderr, "%s:%d: %s\n  %s\n", options_.scriptPath.c_str(), result.line,
+                   result.source.c_str(), result.message.c_str());
+      return false;
+    }
+    return true;
+#else
+    return ReadScript();
+#endif
+  }
+  if (!SetUpWorld() || !OpenWindow()) return false;
+  AttachWorld(*world_);
+  std::string error;
+  if (!StartScene(*world_, options_.scene, options_, error)) {
+    std::fprintf(stderr, "aisle: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool App::StepFrame() {
+  if (!world_ || world_->quitRequested() || !running_) return false;
+#if AISLE_HAVE_SIM
+  if (runner_) {
+    runner_->RunFrames(1);  // drawn in the world's frame, shown after it
+    glFinish();
+    return running_;
+  }
+#endif
+  PumpEvents();
+  Frame(kFixedFrame);
+  glFinish();
+  window_.Swap();
+  return running_;
+}
+
+int App::renderersDrawn() const { return scene_ ? scene_->lastRendererCount() : 0; }
 
 }  // namespace aisle::app

@@ -23,6 +23,10 @@ namespace aisle {
 class Game;
 }  // namespace aisle
 
+namespace aisle::sim {
+class Runner;
+}  // namespace aisle::sim
+
 namespace aisle::app {
 
 class SceneRenderer;
@@ -40,6 +44,15 @@ class App {
 
   // The process exit code: 0 done, 1 failed at run time, 2 bad set-up.
   int Run();
+
+  // For the window's frame benchmark: what Run does before its first frame
+  // (the window, the save, the scene, or a script played at full speed),
+  // then one frame of 1/60 s at a time, drawn, finished and shown.
+  bool Open();
+  bool StepFrame();  // false once the game has quit
+  int drawCalls() const { return drawCalls_; }
+  int renderersDrawn() const;
+  engine::World* world() const { return world_; }
 
  private:
   bool OpenWindow();
@@ -60,6 +73,8 @@ class App {
   int RunScreenshot();
   int RunBench();
   bool ReadScript();
+  // Makes runner_, hooked to the window; false (reported) when it cannot.
+  bool StartRunner();
   int RunScript();
 
   Options options_;
@@ -71,6 +86,7 @@ class App {
   std::unique_ptr<InputBridge> input_;
   std::unique_ptr<AdOverlay> adOverlay_;
   std::unique_ptr<SoundDevice> sound_;
+  std::unique_ptr<sim::Runner> runner_;  // a script's game
   FrameStats stats_;
   std::vector<WorldUiVertex> worldUi_;
   std::vector<unsigned int> worldUiIndices_;
@@ -81,6 +97,8 @@ class App {
   bool statsVisible_ = false;
   bool running_ = true;
   bool paused_ = false;
+  bool undrawn_ = false;    // a benchmark's opening script: frames run, nothing drawn
+  bool fullSpeed_ = false;  // a script played for a picture or a benchmark: no pacing
   bool wantScreenshot_ = false;
   std::string screenshotError_;
   std::string scriptText_;

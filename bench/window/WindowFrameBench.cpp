@@ -1,0 +1,66 @@
+// The window's frame over the full-store save a long bot run leaves
+// (bench/full/full_store.json) beside that of an empty store, at 1280x720,
+// with the door open and the customers in: the world's frame, its drawing
+// and the GPU's work finished (glFinish), then shown. Under Xvfb the driver
+// is Mesa's llvmpipe, the software renderer on this machine's cores:
+//
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/app/bench_window
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/App.h"
+#include "bench/full/Saves.h"
+#include "engine/core/TemporaryFolder.h"
+
+namespace {
+
+using aisle::bench::SaveFolder;
+using aisle::bench::SaveKind;
+
+void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
+  SaveFolder save(kind);
+  if (!save.error().empty()) {
+    state.SkipWithError(save.error().c_str());
+    return;
+  }
+  engine::TemporaryFolder scriptFolder("aisle-bench-");
+  const auto script = scriptFolder.path() / "open.sim";
+  std::ofstream(script) << aisle::bench::kOpenStoreScript;
+
+  aisle::app::Options options;
+  options.width = 1280;
+  options.height = 720;
+  options.sound = false;
+  options.seed = 1;
+  options.dataDir = save.path().string();
+  options.scriptPath = script.string();
+  aisle::app::App app(options);
+  if (!app.Open()) {
+    state.SkipWithError("the window or the store did not open (a display? xvfb-run)");
+    return;
+  }
+  // Start-up work and first uploads stay out of the figures.
+  for (int i = 0; i < 30; ++i) app.StepFrame();
+  int most = 0;
+  for (auto _ : state) {
+    if (!app.StepFrame()) {
+      state.SkipWithError("the game quit");
+      break;
+    }
+    most = std::max(most, app.drawCalls());
+  }
+  state.counters["draw_calls"] = app.drawCalls();
+  state.counters["draw_calls_most"] = most;
+  state.counters["renderers"] = app.renderersDrawn();
+}
+BENCHMARK_CAPTURE(BM_WindowFrame, full, SaveKind::Full)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, empty, SaveKind::Empty)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
