@@ -18,15 +18,48 @@ Transform::Transform(const Transform& other)
 
 std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
 
+Transform::~Transform() {
+  // Listeners may outlive us; they only forget us.
+  for (PoseListener* l = listeners_; l;) {
+    PoseListener* next = l->next_;
+    l->watched_ = nullptr;
+    l->next_ = nullptr;
+    l = next;
+  }
+}
+
+void PoseListener::Watch(Transform& transform) {
+  if (watched_ == &transform) return;
+  Unwatch();
+  watched_ = &transform;
+  next_ = transform.listeners_;
+  transform.listeners_ = this;
+  moved = true;
+}
+
+void PoseListener::Unwatch() {
+  if (!watched_) return;
+  for (PoseListener** at = &watched_->listeners_; *at; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
+  watched_ = nullptr;
+  next_ = nullptr;
+}
+
 void Transform::MarkChanged() {
   hasChanged = true;
   ++poseVersion_;
+  TellListeners();
   worldDirty_ = inverseDirty_ = true;
   for (Transform* child : children_) child->MarkChanged();
 }
 
 void Transform::InvalidateWorld() {
   ++poseVersion_;
+  TellListeners();
   if (worldDirty_) return;
   worldDirty_ = inverseDirty_ = true;
   for (Transform* child : children_) child->InvalidateWorld();

@@ -16,10 +16,35 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Learns that a transform's world pose changed (whenever its poseVersion
+// counts) without looking at the transform: physics keeps one per collider
+// and only looks again at those that moved.
+class PoseListener {
+ public:
+  PoseListener() = default;
+  PoseListener(const PoseListener&) = delete;
+  PoseListener& operator=(const PoseListener&) = delete;
+  ~PoseListener() { Unwatch(); }
+
+  void Watch(Transform& transform);
+  void Unwatch();
+
+  // Set by every change; the owner clears it once it has looked.
+  bool moved = true;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  PoseListener* next_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
   Transform() = default;
   Transform(const Transform& other);
+  ~Transform() override;
   std::unique_ptr<Component> Clone() const override;
 
   // Local pose, relative to the parent.
@@ -81,7 +106,11 @@ class Transform final : public Component {
 
  private:
   friend class World;
+  friend class PoseListener;
   void MarkChanged();
+  void TellListeners() {
+    for (PoseListener* l = listeners_; l; l = l->next_) l->moved = true;
+  }
   // The world pose is derived lazily and kept until this or a parent moves.
   void InvalidateWorld();
   void UpdateWorld() const;
@@ -92,6 +121,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint32_t poseVersion_ = 0;
+  PoseListener* listeners_ = nullptr;
 
   mutable glm::mat4 world_{1};
   mutable glm::mat4 worldInverse_{1};

@@ -214,6 +214,7 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   p.serial = nextSerial++;
   p.trigger = !p.mover && c.isTrigger;
   p.parent = c.transform().parent();
+  p.Watch(c.transform());
   Capture(p);
   p.shape = MakeShape(p.geometry);
   colliders.emplace(&c, std::move(owned));

@@ -20,8 +20,7 @@ bool SameDimensions(const ColliderGeometry& a, const ColliderGeometry& b) {
 
 void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
   const Collider& c = *p.collider;
-  p.pose = &c.transform();
-  p.seenPose = p.pose->poseVersion();
+  p.moved = false;
   p.seenTrigger = c.isTrigger;
   p.seenCenter = c.center;
   p.seenShape = c.dimensions();
@@ -140,7 +139,13 @@ void PhysicsWorld::Impl::Sync(bool step) {
     addedSinceOptimize = 0;
   }
   for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);
-  for (size_t i = 0; i < colliderList.size(); ++i) {
+  // Every collider is looked at, most of them standing still: the loop
+  // waits on memory, so fetch ahead (proxies first, then their colliders).
+  const size_t n = colliderList.size();
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(colliderList[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(colliderList[i + kAhead]->collider);
     ColliderProxy& p = *colliderList[i];
     if (!p.Unchanged()) SyncCollider(p);
   }

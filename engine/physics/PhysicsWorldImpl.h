@@ -81,7 +81,7 @@ inline Pose Compose(const Pose& parent, const Pose& local) {
 
 struct BodyProxy;
 
-struct ColliderProxy {
+struct ColliderProxy : PoseListener {
   Collider* collider = nullptr;
   CharacterController* mover = nullptr;
   std::uint32_t serial = 0;
@@ -93,17 +93,17 @@ struct ColliderProxy {
   const Transform* parent = nullptr;
   bool trigger = false;
   // What `geometry` was made from: while none of it changes, neither does
-  // the geometry, and syncing can skip the collider.
-  const Transform* pose = nullptr;  // the collider's transform
-  std::uint32_t seenPose = 0;
+  // the geometry, and syncing can skip the collider. The transform tells
+  // the proxy when it moves (`moved`), so standing colliders cost no visit
+  // to their transforms.
   glm::vec3 seenCenter{0};
   glm::vec3 seenShape{0};
   bool seenTrigger = false;
 
   // Nothing the geometry is made from has changed since it was taken.
   bool Unchanged() const {
-    return pose->poseVersion() == seenPose && collider->isTrigger == seenTrigger &&
-           collider->center == seenCenter && collider->dimensions() == seenShape;
+    return !moved && collider->isTrigger == seenTrigger && collider->center == seenCenter &&
+           collider->dimensions() == seenShape;
   }
 
   bool movesAsBody() const { return body != nullptr || mover != nullptr; }

@@ -137,3 +137,33 @@ TEST(Transform, CachedWorldPoseFollowsEveryHierarchyChange) {
   ASSERT_NE(copiedLeaf, nullptr);
   ExpectNear(copiedLeaf->position(), {0, 0, 2});
 }
+
+// Physics trusts listeners to skip colliders that did not move: every way a
+// world pose changes must reach them, and either side may go first.
+TEST(Transform, PoseListenersHearEveryMoveAndOutliveEitherSide) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform());
+  GameObject* other = world.CreateObject("other");
+  engine::PoseListener first, second;
+  first.Watch(child->transform());
+  second.Watch(child->transform());
+  auto heard = [&](auto change) {
+    first.moved = second.moved = false;
+    change();
+    return first.moved && second.moved;
+  };
+  EXPECT_TRUE(heard([&] { child->transform().SetLocalPosition({1, 0, 0}); }));
+  EXPECT_TRUE(heard([&] { parent->transform().SetEulerAngles({0, 90, 0}); }));
+  EXPECT_TRUE(heard([&] { child->transform().SetParent(&other->transform()); }));
+  EXPECT_FALSE(heard([&] { parent->transform().SetLocalPosition({0, 0, 3}); }));
+
+  {
+    engine::PoseListener brief;
+    brief.Watch(child->transform());
+  }  // gone first: it leaves the list
+  EXPECT_TRUE(heard([&] { other->transform().SetLocalScale({2, 2, 2}); }));
+  world.DestroyImmediate(child);
+  first.Unwatch();  // the transform went first: nothing to leave
+  EXPECT_FALSE(heard([&] { other->transform().SetLocalPosition({1, 1, 1}); }));
+}
