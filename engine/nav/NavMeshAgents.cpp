@@ -79,8 +79,10 @@ void NavMeshWorld::Impl::Unplace(AgentState& s) {
 
 void NavMeshWorld::Impl::Write(AgentState& s, const glm::vec3& onMesh) {
   glm::vec3 p = onMesh + glm::vec3(0, s.agent->baseOffset, 0);
-  s.agent->transform().SetPosition(p);
-  s.written = s.agent->transform().position();
+  Transform& t = s.agent->transform();
+  // A standing agent is written where it stands: no move to mark.
+  if (t.position() != p) t.SetPosition(p);
+  s.written = t.position();
 }
 
 bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
@@ -171,7 +173,22 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     const dtCrowdAgent* ag = crowd->getAgent(s.index);
     glm::vec3 vel = Glm(ag->vel);
     a.velocity_ = vel;
-    Write(s, Glm(ag->npos));
+    Transform& t = a.transform();
+    // Turned towards where it walks, at its angular speed; the pose is set
+    // once, as marking the customer's whole body moved is the cost.
+    glm::vec2 flat(vel.x, vel.z);
+    if (a.updateRotation && glm::length(flat) > 0.1f && dt > 0) {
+      float yaw = t.eulerAngles().y;
+      float want = glm::degrees(std::atan2(vel.x, vel.z));
+      float delta = DeltaAngle(yaw, want);
+      float most = a.angularSpeed * dt;
+      yaw += std::clamp(delta, -most, most);
+      t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0),
+                               EulerToQuat({0, yaw, 0}));
+      s.written = t.position();
+    } else {
+      Write(s, Glm(ag->npos));
+    }
     if (a.hasPath_) {
       a.remaining_ = Remaining(*ag);
       // Short of the destination, brake in time to come to rest there.
@@ -186,16 +203,6 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
       }
     } else {
       a.remaining_ = 0;
-    }
-    glm::vec2 flat(vel.x, vel.z);
-    if (a.updateRotation && glm::length(flat) > 0.1f && dt > 0) {
-      Transform& t = a.transform();
-      float yaw = t.eulerAngles().y;
-      float want = glm::degrees(std::atan2(vel.x, vel.z));
-      float delta = DeltaAngle(yaw, want);
-      float most = a.angularSpeed * dt;
-      yaw += std::clamp(delta, -most, most);
-      t.SetRotation(EulerToQuat({0, yaw, 0}));
     }
   }
 }
