@@ -149,16 +149,21 @@ void PhysicsWorld::Impl::FindTriggers() {
   // asks the broadphase for everything its box meets; a moving solid looks
   // through the standing triggers, which are few, box against box. The
   // exact shapes decide.
-  staticTriggers.clear();
-  for (ColliderProxy* p : colliderList) {
-    if (p->trigger && !p->movesAsBody() && p->object && p->object->getBroadphaseHandle()) {
-      staticTriggers.push_back(p);
+  if (layoutSeen != layout) {
+    staticTriggers.clear();
+    movingColliders.clear();
+    for (ColliderProxy* p : colliderList) {
+      if (!p->object || !p->object->getBroadphaseHandle()) continue;
+      if (p->movesAsBody()) {
+        movingColliders.push_back(p);
+      } else if (p->trigger) {
+        staticTriggers.push_back(p);
+      }
     }
+    layoutSeen = layout;
   }
-  for (ColliderProxy* p : colliderList) {
-    if (!p->movesAsBody() || !p->object) continue;
+  for (ColliderProxy* p : movingColliders) {
     const btBroadphaseProxy* handle = p->object->getBroadphaseHandle();
-    if (!handle) continue;
     if (p->trigger) {
       ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
                    [&](ColliderProxy& q) { consider(*p, q); });

@@ -101,15 +101,18 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderProxy& p) {
   dynamics.addCollisionObject(obj.get(), group, mask);
   p.object = std::move(obj);
   ++addedSinceOptimize;
+  ++layout;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& p) {
   if (!p.object) return;
   dynamics.removeCollisionObject(p.object.get());
   p.object.reset();
+  ++layout;
 }
 
 void PhysicsWorld::Impl::Attach(ColliderProxy& p) {
+  ++layout;
   p.body = p.mover ? nullptr : BodyFor(*p.collider);
   if (p.body && !p.trigger) {
     p.body->members.push_back(&p);
@@ -121,6 +124,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
+  ++layout;
   RemoveOwnObject(p);
   if (BodyProxy* b = p.body) {
     p.body = nullptr;
@@ -235,6 +239,7 @@ void PhysicsWorld::Impl::UnregisterCollider(const Collider& c) {
   std::erase(colliderList, &p);
   std::erase(fresh, &c);
   colliders.erase(it);
+  ++layout;
 }
 
 void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {

@@ -203,7 +203,12 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_impl::HeldPair> triggerPairs;  // sorted by key
   std::vector<physics_impl::HeldPair> contactPairs;  // sorted by key
-  std::vector<ColliderProxy*> staticTriggers;        // scratch
+  // Which colliders move and which triggers stand: kept until a collider
+  // is placed, removed or changes kind (`layout` counts those).
+  std::uint64_t layout = 0;
+  std::uint64_t layoutSeen = ~std::uint64_t{0};
+  std::vector<ColliderProxy*> staticTriggers;
+  std::vector<ColliderProxy*> movingColliders;
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
   std::vector<physics_impl::Contact> foundContacts;  // scratch
   std::vector<physics_impl::PhysicsEvent> events;    // scratch
