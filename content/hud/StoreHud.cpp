@@ -570,7 +570,8 @@ class HudBuilder {
       ui_.Slider(sliders[i], panel, anchor::kTopLeft, {620, y}, {700, 44}, 0, 1, start[i],
                  fills[i]);
     }
-    ui_.Panel("ColorPreview", panel, anchor::kRight, {-250, 20}, {150, 150}, {start, 1});
+    // The swatch keeps a gap above DONE.
+    ui_.Panel("ColorPreview", panel, anchor::kRight, {-250, 55}, {140, 140}, {start, 1});
     ui_.Button("BtnBack", panel, anchor::kBottomRight, {-250, 75}, {280, style::kTouch}, "DONE",
                style::kGo, style::kLarge);
     Hidden(panel);
