@@ -37,10 +37,18 @@ using money::Cents;
 
 constexpr int kFramesPerSecond = 60;
 constexpr double kShelfPrice = 60;
-// Kept back for goods once the shelves are bought.
-constexpr double kReserve = 25;
+// Kept back from every purchase, so the next order of goods is never short.
+constexpr double kReserve = 30;
+// What a unit of goods costs, about, for planning.
+constexpr double kUnitCost = 2;
 constexpr int kRowSlots = 5;
 constexpr int kRows = 4;
+constexpr int kBoxSlots = 12;
+// A line of an order is one box.
+constexpr int kMaxLine = 12;
+constexpr int kMaxLines = 5;
+// A good is reordered once this many of its slots stand empty.
+constexpr int kReorderAt = 3;
 constexpr double kStallSeconds = 120;
 constexpr int kMaxCustomers = 10;
 // A record is written 0.2 s after its object appears and goes with it;
@@ -49,34 +57,98 @@ constexpr double kRecordGrace = 3;
 constexpr double kRestartEvery = 1800;
 // Notices queue behind each other, a couple of seconds each.
 constexpr double kNoticeGrace = 30;
+// A unit is booked as sold when paid and counted gone when its object goes,
+// seconds apart; a delivery comes a moment after its order.
+constexpr double kGoodsGrace = 30;
+// Goods that sell out are marked up this much (customers take a good less
+// often the dearer it is, none at twice its price).
+constexpr double kMarkUp = 1.10;
 
 struct Good {
   const char* name;
   const char* category;
+  double price;  // the catalog's
+  int level;     // orderable from the store level before it
 };
-// The level-one goods a wall shelf takes, a row each in turn.
-constexpr std::array<Good, 8> kGoods{{{"Apples", "CategoryFresh"},
-                                      {"White Bread", "CategoryBakeryDairy"},
-                                      {"Water Bottle", "CategoryDrinks"},
-                                      {"Bananas", "CategoryFresh"},
-                                      {"Milk", "CategoryBakeryDairy"},
-                                      {"Cola", "CategoryDrinks"},
-                                      {"Oranges", "CategoryFresh"},
-                                      {"Carrots", "CategoryFresh"}}};
+// The goods a wall shelf takes; an empty row gets the orderable one on the
+// fewest rows, the dearer first (a bigger sale earns a bigger margin).
+constexpr std::array<Good, 28> kGoods{{
+    {"Apples", "CategoryFresh", 1.2, 1},
+    {"White Bread", "CategoryBakeryDairy", 1.8, 1},
+    {"Water Bottle", "CategoryDrinks", 0.6, 1},
+    {"Bananas", "CategoryFresh", 1.0, 1},
+    {"Milk", "CategoryBakeryDairy", 1.1, 1},
+    {"Cola", "CategoryDrinks", 1.2, 1},
+    {"Oranges", "CategoryFresh", 1.4, 1},
+    {"Carrots", "CategoryFresh", 0.9, 1},
+    {"Tomatoes", "CategoryFresh", 1.6, 2},
+    {"Potatoes", "CategoryFresh", 1.1, 2},
+    {"Eggs", "CategoryBakeryDairy", 2.6, 2},
+    {"Yogurt", "CategoryBakeryDairy", 0.8, 2},
+    {"Orange Juice", "CategoryDrinks", 2.1, 2},
+    {"Pasta", "CategoryPantry", 1.4, 2},
+    {"Sponges", "CategoryHousehold", 1.2, 2},
+    {"Dish Soap", "CategoryHousehold", 1.9, 2},
+    {"Lettuce", "CategoryFresh", 1.3, 3},
+    {"Croissants", "CategoryBakeryDairy", 2.4, 3},
+    {"Butter", "CategoryBakeryDairy", 2.2, 3},
+    {"Lemonade", "CategoryDrinks", 1.5, 3},
+    {"Rice", "CategoryPantry", 2.0, 3},
+    {"Paper Towels", "CategoryHousehold", 2.7, 3},
+    {"Cheddar Cheese", "CategoryBakeryDairy", 3.5, 4},
+    {"Chocolate", "CategoryPantry", 2.3, 4},
+    {"Toothpaste", "CategoryHousehold", 1.6, 4},
+    {"Watermelon", "CategoryFresh", 4.5, 5},
+    {"Iced Coffee", "CategoryDrinks", 2.8, 5},
+    {"Shampoo", "CategoryHousehold", 3.2, 5},
+}};
 
-// Where the shelves go, fronts towards the street (-z), in buying order.
-constexpr std::array<glm::vec2, 12> kSpots{{{-3, 4.4f},
-                                            {-1, 4.4f},
-                                            {1, 4.4f},
-                                            {-5, 4.4f},
-                                            {-3, 1.4f},
-                                            {-1, 1.4f},
-                                            {1, 1.4f},
-                                            {-5, 1.4f},
-                                            {-3, -1.6f},
-                                            {-1, -1.6f},
-                                            {1, -1.6f},
-                                            {-5, -1.6f}}};
+const Good* GoodNamed(std::string_view name) {
+  for (const Good& g : kGoods) {
+    if (name == g.name) return &g;
+  }
+  return nullptr;
+}
+
+// Where shelves go, fronts towards the street (-z), in buying order: rows
+// across the main room with aisles between them, then rows against the
+// back wall and across the middle of each expansion. The rooms open with
+// their blockers gone. A wall shelf keeps another's ghost off its trigger
+// box (3.4 by 1.9, about it), so shelves in a row stand 2.7 apart.
+enum class Room { Main, Side, Back };
+struct Spot {
+  glm::vec2 at;
+  Room room;
+};
+constexpr std::array<Spot, 21> kSpots{{
+    {{-4.3f, 4.4f}, Room::Main},   {{-1.6f, 4.4f}, Room::Main},  {{1.1f, 4.4f}, Room::Main},
+    {{-4.3f, 1.4f}, Room::Main},   {{-1.6f, 1.4f}, Room::Main},  {{1.1f, 1.4f}, Room::Main},
+    {{-4.3f, -1.6f}, Room::Main},  {{-1.6f, -1.6f}, Room::Main}, {{1.1f, -1.6f}, Room::Main},
+    {{-7.0f, 4.4f}, Room::Main},   {{10.4f, 3.35f}, Room::Side}, {{13.3f, 3.35f}, Room::Side},
+    {{12.3f, 0.0f}, Room::Side},   {{-7.6f, 11.3f}, Room::Back}, {{-4.9f, 11.3f}, Room::Back},
+    {{-2.2f, 11.3f}, Room::Back},  {{0.5f, 11.3f}, Room::Back},  {{-7.6f, 8.5f}, Room::Back},
+    {{-4.9f, 8.5f}, Room::Back},   {{-2.2f, 8.5f}, Room::Back},  {{0.5f, 8.5f}, Room::Back},
+}};
+
+// The expansions in buying order: the customisation entry, its blocker, its
+// price and the store level from which it can be bought.
+struct Expansion {
+  const char* entry;
+  const char* blocker;
+  Room room;
+  double price;
+  int level;
+  int shelvesBefore;  // saved for once this many shelves stand
+  int card;           // its place on the customisation carousel
+};
+constexpr std::array<Expansion, 2> kExpansions{{
+    {"CustomiseExpandOne", "BoxOne", Room::Side, 400, 2, 8, 1},
+    {"CustomiseExpandTwo", "BoxTwo", Room::Back, 900, 5, 12, 2},
+}};
+constexpr double kColourPrice = 50;
+
+// Leftover boxes wait in the staff room, clear of the trash and the door.
+constexpr std::array<glm::vec2, 4> kStorage{{{3.7f, 7.2f}, {3.7f, 8.4f}, {4.7f, 8.9f}, {3.7f, 9.4f}}};
 
 const glm::vec3 kCounterSpot{6.05f, 0, -3.4f};
 const glm::vec3 kQueueFront{3.95f, 0, -2.7f};
@@ -150,8 +222,19 @@ struct Bot::Impl {
   size_t notificationsSeen = 0;
   Cents sales = 0;
   int salesCount = 0;
+  // The goods' ledger, in units: ordered, thrown away in the trash, sold
+  // and paid at the counter, and held by customers at a relaunch (gone with
+  // it; the bot empties the store first, so this stays 0).
   int unitsOrdered = 0;
+  int unitsThrown = 0;
+  // Boxes dropped into the trash with the units in them; thrown once gone.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> inTrash;
   int unitsSoldAtCounter = 0;
+  int unitsClosedOut = 0;
+  // Goods seen gone before the last relaunch (the census counts from 0
+  // again in each scene it starts; this keeps the day's sums).
+  double goodsMismatchSince = -1;
+  std::string goodsMismatch;
 
   int frame = 0;
   bool unflushed = false;  // the store had writes not yet saved after the last frame
@@ -167,9 +250,18 @@ struct Bot::Impl {
   };
   std::map<const engine::GameObject*, Seen> customers;
   std::ofstream csv;
-  // Boxes that could not be taken from any side (in the trash, under a
-  // shelf); forgotten at a relaunch.
+  // Boxes that could not be taken from any side; forgotten at a relaunch.
   std::vector<engine::Ref<engine::GameObject>> unreachable;
+  // Shelves that would not go onto a spot, with the tries; left where they
+  // stand after a few.
+  std::map<const engine::GameObject*, int> moveTries;
+  std::vector<engine::Ref<engine::GameObject>> settled;
+  // What each row carries, by its shelf and number; forgotten at a relaunch
+  // (a stocked row says it by its goods).
+  std::map<std::pair<const engine::GameObject*, int>, const Good*> rowGoods;
+  // Goods whose rows were found sold out; they get the mark-up.
+  std::vector<const Good*> soldOut;
+  bool colourDone = false;
 
   double Now() const { return runner->secondsRun(); }
   bool Stopped() const { return !broken.empty() || !unrunnable.empty(); }
@@ -192,8 +284,31 @@ struct Bot::Impl {
       unrunnable = line + ": " + result.message;
       return false;
     }
-    if (result.outcome != Outcome::Passed) ++commandsFailed;
+    if (result.outcome != Outcome::Passed) {
+      ++commandsFailed;
+      if (std::getenv("AISLE_BOT_TRACE")) std::fprintf(stderr, "  -> %s\n", result.message.c_str());
+    }
     return result.outcome == Outcome::Passed;
+  }
+
+  // Presses a button of the computer's list, scrolling the list up a row
+  // and a half at a time while the button is below the screen.
+  bool PressOnList(const std::string& button) {
+    for (int k = 0; k < 8; ++k) {
+      if (Usable(button) && Do("press " + Quoted(button))) return true;
+      Do("drag 900 200 900 533 0.3");
+      Do("frames 20");
+    }
+    return false;
+  }
+
+  // Opens a page of the catalog at its top.
+  void ShowCategory(const std::string& category) {
+    Do("press " + category);
+    Do("frames 1");
+    Do("drag 900 200 900 1000 0.2");
+    Do("drag 900 200 900 1000 0.2");
+    Do("frames 20");
   }
 
   // ---- looking ----
@@ -229,6 +344,7 @@ struct Bot::Impl {
   }
 
   double Cash() const { return LeadingNumber(Text("CashValue")).value_or(0); }
+  int Level() const { return static_cast<int>(runner->store().GetFloat("LevelStore")); }
 
   // The address of `object` among all of its name: "Name#K".
   std::string AddressOf(const engine::GameObject& object) const {
@@ -247,23 +363,87 @@ struct Bot::Impl {
     return out;
   }
 
+  bool RoomOpen(Room room) const {
+    if (room == Room::Main) return true;
+    for (const Expansion& e : kExpansions) {
+      if (e.room == room) return !Shown(e.blocker);
+    }
+    return false;
+  }
+
+  std::vector<engine::GameObject*> Shelves() const { return All("WallShelf"); }
+
   // The placed shelf standing at spot `k`, if any.
   engine::GameObject* ShelfAt(int k) const {
-    for (engine::GameObject* s : All("WallShelf")) {
+    for (engine::GameObject* s : Shelves()) {
       glm::vec3 p = s->transform().position();
-      if (glm::distance(glm::vec2(p.x, p.z), kSpots[k]) < 0.5f) return s;
+      if (glm::distance(glm::vec2(p.x, p.z), kSpots[k].at) < 0.5f) return s;
     }
     return nullptr;
+  }
+
+  engine::GameObject* Slot(engine::GameObject& shelf, int row, int i) const {
+    return FindBelow(shelf.transform(), "Slot" + std::to_string(row * kRowSlots + i));
   }
 
   int EmptyInRow(engine::GameObject& shelf, int row) const {
     int empty = 0;
     for (int i = 0; i < kRowSlots; ++i) {
-      engine::GameObject* slot =
-          FindBelow(shelf.transform(), "Slot" + std::to_string(row * kRowSlots + i));
+      engine::GameObject* slot = Slot(shelf, row, i);
       if (slot && !Holds(*slot)) ++empty;
     }
     return empty;
+  }
+
+  // The good a row holds, by its units' name; null when it is empty.
+  const Good* GoodOnRow(engine::GameObject& shelf, int row) const {
+    for (int i = 0; i < kRowSlots; ++i) {
+      engine::GameObject* slot = Slot(shelf, row, i);
+      if (!slot) continue;
+      const engine::Transform& t = slot->transform();
+      for (int c = 0; c < t.childCount(); ++c) {
+        const engine::GameObject& unit = t.GetChild(c)->gameObject();
+        if (unit.activeInHierarchy()) return GoodNamed(unit.name());
+      }
+    }
+    return nullptr;
+  }
+
+  int OnRacks() const {
+    int racks = 0;
+    for (engine::GameObject* s : Shelves()) {
+      for (int r = 0; r < kRows; ++r) racks += kRowSlots - EmptyInRow(*s, r);
+    }
+    return racks;
+  }
+
+  // The units in a box: the goods below it.
+  static int UnitsBelow(const engine::Transform& t) {
+    int n = 0;
+    for (int i = 0; i < t.childCount(); ++i) {
+      const engine::Transform* child = t.GetChild(i);
+      n += GoodNamed(child->gameObject().name()) ? 1 : UnitsBelow(*child);
+    }
+    return n;
+  }
+  int UnitsIn(engine::GameObject& box) const {
+    if (std::getenv("AISLE_BOT_TRACE")) {
+      int n = 0;
+      for (int i = 0; i < kBoxSlots; ++i) {
+        engine::GameObject* slot = FindBelow(box.transform(), "Slot" + std::to_string(i));
+        if (slot && slot->transform().childCount() > 0) ++n;
+      }
+      if (n != UnitsBelow(box.transform())) std::fprintf(stderr, "  ## slots %d, units %d\n", n, UnitsBelow(box.transform()));
+    }
+    return UnitsBelow(box.transform());
+  }
+
+  // The good a box holds, by its units' name.
+  const Good* GoodInBox(engine::GameObject& box) const {
+    for (const Good& g : kGoods) {
+      if (FindBelow(box.transform(), g.name)) return &g;
+    }
+    return nullptr;
   }
 
   // ---- the invariants, every game second ----
@@ -274,7 +454,7 @@ struct Bot::Impl {
     out << "invariant broken at t=" << Fixed(Now()) << " s: " << what << "\n  cash stored "
         << Fixed(runner->store().GetFloat("CashValue")) << ", ledger "
         << Fixed(money::FromCents(expected)) << ", customers " << Customers().size() << ", shelves "
-        << All("WallShelf").size() << ", boxes " << All("Interactive Box").size() << ", sales "
+        << Shelves().size() << ", boxes " << All("Interactive Box").size() << ", sales "
         << salesCount << " (" << Fixed(money::FromCents(sales)) << ")";
     broken = out.str();
   }
@@ -375,33 +555,77 @@ struct Bot::Impl {
          ": objects" + seen + "; records" + kept);
   }
 
+  static std::string Places(const std::array<int, kGoodsPlaces>& n) {
+    std::string out;
+    for (int k = 0; k < kGoodsPlaces; ++k) {
+      if (!out.empty()) out += ", ";
+      out += std::string(GoodsPlaceName(static_cast<GoodsPlace>(k))) + " " +
+             std::to_string(n[static_cast<size_t>(k)]);
+    }
+    return out;
+  }
+
+  // Goods are conserved: every unit ordered is in a box, on a rack, in a
+  // customer's hands (basket or a counter), sold or thrown away. The census
+  // sees where units are and where the gone ones went; the bot's ledger
+  // says what it ordered, sold at the counter and threw away. Paying and a
+  // unit's object going happen seconds apart, so a difference must last.
+  void CheckGoods() {
+    std::erase_if(inTrash, [&](const auto& thrown) {
+      if (thrown.first) return false;
+      unitsThrown += thrown.second;
+      return true;
+    });
+    const GoodsCensus& g = runner->Goods();
+    static int lastBox = 0;
+    if (std::getenv("AISLE_BOT_TRACE") && g.GoneFrom(GoodsPlace::Box) != lastBox) {
+      lastBox = g.GoneFrom(GoodsPlace::Box);
+      std::fprintf(stderr, "  ## gone from boxes %d, thrown %d, in trash %zu\n", lastBox, unitsThrown, inTrash.size());
+    }
+    const int sold = g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee);
+    std::string what;
+    if (g.GoneFrom(GoodsPlace::Rack) + g.GoneFrom(GoodsPlace::Customer) +
+            g.GoneFrom(GoodsPlace::Elsewhere) >
+        0) {
+      what = "units vanished without a sale";
+    } else if (unitsOrdered != g.Live() + g.Gone() + unitsClosedOut) {
+      what = std::to_string(unitsOrdered) + " units ordered, " + std::to_string(g.Live()) +
+             " in the store and " + std::to_string(g.Gone() + unitsClosedOut) + " gone";
+    } else if (g.GoneFrom(GoodsPlace::Box) != unitsThrown) {
+      what = std::to_string(unitsThrown) + " units thrown away, " +
+             std::to_string(g.GoneFrom(GoodsPlace::Box)) + " gone from boxes";
+    } else if (g.GoneFrom(GoodsPlace::Checkout) != unitsSoldAtCounter) {
+      what = std::to_string(unitsSoldAtCounter) + " units paid at the counter, " +
+             std::to_string(g.GoneFrom(GoodsPlace::Checkout)) + " gone from it";
+    }
+    if (what.empty() || what != goodsMismatch) goodsMismatchSince = what.empty() ? -1 : Now();
+    goodsMismatch = what;
+    if (what.empty() || Now() - goodsMismatchSince <= kGoodsGrace) return;
+    Fail("goods are not conserved: " + what + " (in the store: " + Places(g.live) +
+         "; gone from: " + Places(g.gone) + "; sold " + std::to_string(sold) + ")");
+  }
+
   void WriteRow() {
     if (!csv.is_open()) return;
-    int racks = 0;
-    for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) {
-      if (engine::GameObject* s = ShelfAt(k)) {
-        for (int r = 0; r < kRows; ++r) racks += kRowSlots - EmptyInRow(*s, r);
-      }
-    }
+    const int racks = OnRacks();
     int inBoxes = 0;
-    for (engine::GameObject* box : All("Interactive Box")) {
-      for (int i = 0; i < 12; ++i) {
-        engine::GameObject* slot = FindBelow(box->transform(), "Slot" + std::to_string(i));
-        if (slot && slot->transform().childCount() > 0) ++inBoxes;
-      }
-    }
+    for (engine::GameObject* box : All("Interactive Box")) inBoxes += UnitsIn(*box);
     int queue = 0;
     const std::vector<engine::GameObject*> now = Customers();
     for (engine::GameObject* c : now) {
       const glm::vec3 p = c->transform().position();
       if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(3.0f, -2.7f)) < 2.0f) ++queue;
     }
+    const GoodsCensus& g = runner->Goods();
     const engine::KeyValueStore& store = runner->store();
     csv << Fixed(Now()) << ',' << Fixed(store.GetFloat("CashValue")) << ','
         << store.GetFloat("LevelStore") << ',' << store.GetFloat("LevelPicker") << ',' << racks
         << ',' << inBoxes << ',' << unitsOrdered << ',' << now.size() << ',' << queue << ','
         << salesCount << ',' << Fixed(money::FromCents(sales)) << ','
-        << Fixed(salesCount ? money::FromCents(sales) / salesCount : 0) << '\n';
+        << Fixed(salesCount ? money::FromCents(sales) / salesCount : 0) << ','
+        << g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee) << ','
+        << g.GoneFrom(GoodsPlace::Employee) << ',' << unitsThrown << ',' << Shelves().size()
+        << '\n';
     csv.flush();  // a killed run keeps its day so far
   }
 
@@ -416,6 +640,7 @@ struct Bot::Impl {
     CheckCash();
     CheckCustomers();
     CheckRecords();
+    if (ledgerOpen) CheckGoods();
     if (frame % (kFramesPerSecond * 60) == 0) WriteRow();
   }
 
@@ -430,6 +655,7 @@ struct Bot::Impl {
       Do("press BtnVerifie");
       Do("frames 2");
     }
+    colourDone = !runner->store().GetString("CustomiseColor").empty();
     expected = money::ToCents(runner->store().GetFloat("CashValue"));
     ledgerOpen = true;
   }
@@ -452,17 +678,25 @@ struct Bot::Impl {
   }
 
   // Presses the order button, booking the basket's total in the ledger.
-  void Order(int units) {
+  bool Order(int units) {
     const std::optional<double> total = LeadingNumber(Text("TotalPrice"));
-    if (!total || !Usable("OrderBtn")) return;
+    if (!total || !Usable("OrderBtn")) {
+      if (std::getenv("AISLE_BOT_TRACE")) {
+        std::fprintf(stderr, "  -> no order: total %s, order button %s\n", Text("TotalPrice").c_str(),
+                     Usable("OrderBtn") ? "usable" : "not usable");
+      }
+      return false;
+    }
     const Cents before = money::ToCents(runner->store().GetFloat("CashValue"));
     Do("press OrderBtn");
     const Cents after = money::ToCents(runner->store().GetFloat("CashValue"));
-    if (after != before) {
+    const bool paid = after != before;
+    if (paid) {
       expected -= money::ToCents(*total);
       unitsOrdered += units;
     }
     Do("frames 1");
+    return paid;
   }
 
   void CloseComputer() {
@@ -476,27 +710,107 @@ struct Bot::Impl {
     Do("frames 1");
     Do("press \"Wall Shelf/Adding/BasketBtn\"");
     Do("frames 1");
-    Order(0);
+    const bool paid = Order(0);
     CloseComputer();
+    if (!paid) return;
     Do("until count BigBox >= 1 within 3");
     Do("wait 1");
     PlaceLoose();
   }
 
+  // Buys a customisation entry and uses it; the ledger takes its price.
+  bool BuyEntry(const std::string& entry, int card, double price) {
+    if (!OpenComputer()) return false;
+    Do("press Customization");
+    Do("frames 1");
+    // The entries stand on a carousel that keeps its card: back to the
+    // first, then along to this one.
+    for (int k = 0; k < 3 && Usable("CustomizeLeft"); ++k) Do("press CustomizeLeft");
+    Do("wait 0.5");
+    for (int k = 0; k < card; ++k) Do("press CustomizeRight");
+    Do("wait 0.5");
+    bool used = false;
+    if (Usable(entry + "/BtnShop")) {
+      const Cents before = money::ToCents(runner->store().GetFloat("CashValue"));
+      Do("press " + Quoted(entry + "/BtnShop"));
+      Do("frames 1");
+      const Cents after = money::ToCents(runner->store().GetFloat("CashValue"));
+      if (after != before) expected -= money::ToCents(price);
+    }
+    if (Usable(entry + "/BtnDone")) {
+      Do("press " + Quoted(entry + "/BtnDone"));
+      Do("frames 2");
+      used = true;
+    }
+    if (Shown("PanelColorize")) {
+      // A warm green, the bot's own.
+      Do("slide ValueR 0.2");
+      Do("slide ValueG 0.55");
+      Do("slide ValueB 0.3");
+      Do("frames 2");
+      Do("press BtnBack");
+      Do("frames 1");
+    }
+    if (Shown("PanelComputer")) CloseComputer();
+    return used;
+  }
+
+  // The next expansion still shut, if any.
+  const Expansion* NextExpansion() const {
+    for (const Expansion& e : kExpansions) {
+      if (!RoomOpen(e.room)) return &e;
+    }
+    return nullptr;
+  }
+
+  // Saving for an expansion: it can be bought and the shelves it waits for stand.
+  const Expansion* SavingFor() const {
+    const Expansion* e = NextExpansion();
+    if (!e || Level() < e->level || static_cast<int>(Shelves().size()) < e->shelvesBefore) {
+      return nullptr;
+    }
+    return e;
+  }
+
   // Is `shelf` standing on one of the spots?
   bool OnSpot(const engine::GameObject& shelf) const {
     const glm::vec3 p = shelf.transform().position();
-    for (const glm::vec2& at : kSpots) {
-      if (glm::distance(glm::vec2(p.x, p.z), at) < 0.5f) return true;
+    for (const Spot& s : kSpots) {
+      if (glm::distance(glm::vec2(p.x, p.z), s.at) < 0.5f) return true;
     }
     return false;
   }
 
-  int FreeSpot() const {
-    for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) {
-      if (!ShelfAt(k)) return k;
+  int FreeSpot(int from = 0) const {
+    for (int k = from; k < static_cast<int>(kSpots.size()); ++k) {
+      if (RoomOpen(kSpots[k].room) && !ShelfAt(k)) return k;
     }
     return -1;
+  }
+
+  // The ghost of the piece in hand stands within reach of `at`.
+  bool GhostAt(const glm::vec2& at) const {
+    for (engine::GameObject* g : All("WallShelfGhost")) {
+      const glm::vec3 p = g->transform().position();
+      if (glm::distance(glm::vec2(p.x, p.z), at) < 0.3f) return true;
+    }
+    return false;
+  }
+
+  // Tries to put the piece in hand onto spot `k`: from in front, looking
+  // down at the spot from a few distances, until the ghost stands there and
+  // the place is free.
+  bool PutOnSpot(int k) {
+    // The eye is 1.62 above the floor: from d away, look down atan(1.62 / d).
+    constexpr std::array<float, 4> kDistances{1.6f, 1.2f, 2.2f, 2.8f};
+    const glm::vec2 at = kSpots[k].at;
+    for (float d : kDistances) {
+      Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.y - d));
+      Do("look 0 " + Fixed(glm::degrees(std::atan2(1.62f, d))));
+      Do("frames 3");
+      if (Usable("PlaceBtn") && GhostAt(at)) return true;
+    }
+    return false;
   }
 
   // Unpacks the big boxes and carries every shelf off its spot to a free one.
@@ -515,44 +829,37 @@ struct Bot::Impl {
     }
     for (int tries = 0; tries < 4 && !Stopped(); ++tries) {
       engine::GameObject* loose = nullptr;
-      for (engine::GameObject* s : All("WallShelf")) {
-        if (!OnSpot(*s)) loose = s;
+      for (engine::GameObject* s : Shelves()) {
+        if (!OnSpot(*s) && std::none_of(settled.begin(), settled.end(), [s](const auto& r) {
+              return r == s;
+            })) {
+          loose = s;
+        }
       }
-      const int spot = FreeSpot();
-      if (!loose || spot < 0) break;
+      if (!loose || FreeSpot() < 0) break;
       const glm::vec3 p = loose->transform().position();
       Do("teleport " + Fixed(p.x) + " 0 " + Fixed(std::min(p.z + 1.8f, 5.0f)));
       Do("aim " + AddressOf(*loose));
       Do("frames 2");
-      if (!Usable("MoveBtn")) break;
+      if (!Usable("MoveBtn")) {
+        settled.emplace_back(loose);
+        continue;
+      }
       Do("press MoveBtn");
       Do("frames 2");
-      // Looking down at 30 degrees from 2.8 units away meets the floor
-      // there; a spot the piece does not fit is not tried again.
       bool fits = false;
       // Customers walking through make a spot unusable for a moment.
-      for (int round = 0; round < 4 && !fits; ++round) {
+      for (int round = 0; round < 3 && !fits; ++round) {
         if (round > 0) Do("wait 2");
-        for (int k = spot; k < static_cast<int>(kSpots.size()) && !fits; ++k) {
-          if (ShelfAt(k)) continue;
-          // The eye is 1.62 above the floor: from d away, look down atan(1.62 / d).
-          constexpr std::array<std::pair<float, float>, 3> kViews{
-              {{2.8f, 30}, {1.6f, 45.4f}, {1.2f, 53.5f}}};
-          for (size_t v = 0; v < kViews.size() && !fits; ++v) {
-            const glm::vec2 at = kSpots[k];
-            Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.y - kViews[v].first));
-            Do("look 0 " + Fixed(kViews[v].second));
-            Do("frames 3");
-            fits = Usable("PlaceBtn");
-          }
-        }
+        for (int k = FreeSpot(); k >= 0 && !fits; k = FreeSpot(k + 1)) fits = PutOnSpot(k);
       }
-      // Somewhere, then, rather than stay with the piece in hand.
-      for (int turn = 0; turn < 8 && !fits; ++turn) {
-        Do("teleport 0 0 0");
-        Do("look " + std::to_string(turn * 45) + " 30");
+      // Back where it came from, then, to be tried again later.
+      if (!fits) {
+        Do("teleport " + Fixed(p.x) + " 0 " + Fixed(p.z - 1.6f));
+        Do("look 0 45.4");
         Do("frames 3");
         fits = Usable("PlaceBtn");
+        if (++moveTries[loose] >= 3) settled.emplace_back(loose);
       }
       for (int tryAt = 0; tryAt < 30 && !fits; ++tryAt) {
         if (tryAt % 15 == 0 && tryAt > 0) Do("wait 5");
@@ -573,84 +880,91 @@ struct Bot::Impl {
     }
   }
 
-  struct Need {
-    int spot;
+  // ---- goods ----
+
+  struct Row {
+    engine::GameObject* shelf;
     int row;
-    int units;
+    int empty;
     const Good* good;
   };
 
-  std::vector<Need> RowsToFill() const {
-    std::vector<Need> needs;
-    for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) {
-      engine::GameObject* shelf = ShelfAt(k);
-      if (!shelf) continue;
+  // The good a row carries: what stands on it, else what the bot chose for
+  // it, else one still waiting in boxes that no row wants (goods are not
+  // thrown away while a row can take them), else the orderable good on the
+  // fewest rows (the dearer first).
+  const Good* Choose(std::map<const Good*, int>& rows, std::map<const Good*, int>& spare) const {
+    const Good* best = nullptr;
+    for (const Good& g : kGoods) {
+      if (spare[&g] > 0 && (!best || spare[&g] > spare[best])) best = &g;
+    }
+    if (best) {
+      spare[best] -= kRowSlots;
+    } else {
+      for (const Good& g : kGoods) {
+        if (g.level > Level() + 1) continue;
+        if (!best || rows[&g] < rows[best] || (rows[&g] == rows[best] && g.price > best->price)) {
+          best = &g;
+        }
+      }
+    }
+    ++rows[best];
+    return best;
+  }
+
+  std::vector<Row> Rows() {
+    std::vector<Row> out;
+    std::vector<size_t> open;
+    std::map<const Good*, int> rows;
+    for (auto& [key, good] : rowGoods) ++rows[good];
+    for (engine::GameObject* shelf : Shelves()) {
       for (int r = 0; r < kRows; ++r) {
-        const int empty = EmptyInRow(*shelf, r);
-        if (empty >= 3) needs.push_back({k, r, empty, &kGoods[(k * kRows + r) % kGoods.size()]});
+        const auto key = std::make_pair(static_cast<const engine::GameObject*>(shelf), r);
+        const Good* good = GoodOnRow(*shelf, r);
+        if (good) {
+          rowGoods[key] = good;
+        } else if (auto it = rowGoods.find(key); it != rowGoods.end()) {
+          good = it->second;
+        } else {
+          open.push_back(out.size());
+        }
+        out.push_back({shelf, r, EmptyInRow(*shelf, r), good});
       }
     }
-    return needs;
+    if (open.empty()) return out;
+    std::map<const Good*, int> spare;
+    for (engine::GameObject* box : All("Interactive Box")) {
+      if (box->transform().parent() != nullptr || InTrash(*box)) continue;
+      if (const Good* g = GoodInBox(*box)) spare[g] += UnitsIn(*box);
+    }
+    for (const Row& r : out) {
+      if (r.good) spare[r.good] -= r.empty;
+    }
+    for (size_t k : open) {
+      Row& r = out[k];
+      r.good = Choose(rows, spare);
+      rowGoods[{r.shelf, r.row}] = r.good;
+    }
+    return out;
   }
 
-  void Restock() {
-    std::vector<Need> needs = RowsToFill();
-    if (needs.empty()) return;
-    // One line a good in a basket, as far as the cash goes.
-    // Boxes already delivered first.
-    std::vector<Need> fromFloor;
-    std::vector<const Good*> used;
-    for (const Need& n : needs) {
-      if (std::find(used.begin(), used.end(), n.good) != used.end() || !BoxOf(*n.good)) continue;
-      used.push_back(n.good);
-      fromFloor.push_back(n);
+  // Units a good lacks on its rows, less what waits for it in boxes.
+  std::map<const Good*, int> Lacking(const std::vector<Row>& rows) const {
+    std::map<const Good*, int> lack;
+    for (const Row& r : rows) lack[r.good] += r.empty;
+    for (engine::GameObject* box : All("Interactive Box")) {
+      if (box->transform().parent() != nullptr || InTrash(*box)) continue;
+      if (const Good* g = GoodInBox(*box)) lack[g] -= UnitsIn(*box);
     }
-    if (!fromFloor.empty()) {
-      for (const Need& n : fromFloor) {
-        ServeIfWaiting();
-        CarryAndFill(n);
-      }
-      return;
-    }
-    std::vector<Need> ordered;
-    double cash = Cash();
-    for (const Need& n : needs) {
-      const bool taken = std::any_of(ordered.begin(), ordered.end(),
-                                     [&](const Need& o) { return o.good == n.good; });
-      if (taken || ordered.size() >= 4) continue;
-      ordered.push_back(n);
-    }
-    if (!OpenComputer()) return;
-    int units = 0;
-    std::vector<Need> inBasket;
-    for (const Need& n : ordered) {
-      const std::string item = n.good->name;
-      Do(std::string("press ") + n.good->category);
-      Do("frames 1");
-      const std::optional<double> price = LeadingNumber(Text(item + "/Price"));
-      if (!price || *price * n.units > cash) continue;
-      Do("type " + Quoted(item + "/Adding/Quantity/QuantityField") + " " + std::to_string(n.units));
-      Do("frames 1");
-      if (!Usable(item + "/Adding/BasketBtn")) continue;
-      Do("press " + Quoted(item + "/Adding/BasketBtn"));
-      Do("frames 1");
-      cash -= *price * n.units;
-      units += n.units;
-      inBasket.push_back(n);
-    }
-    const int boxesBefore = static_cast<int>(All("Interactive Box").size());
-    Order(units);
-    CloseComputer();
-    Do("until count \"Interactive Box\" >= " +
-       std::to_string(boxesBefore + static_cast<int>(inBasket.size())) + " within 3");
-    Do("wait 0.5");
-    for (const Need& n : inBasket) {
-      ServeIfWaiting();
-      CarryAndFill(n);
-    }
+    return lack;
   }
 
-  // A box of `good` standing on the floor, full.
+  static bool InTrash(const engine::GameObject& box) {
+    const glm::vec3 p = box.transform().position();
+    return p.x > 5.4f && p.x < 8.6f && p.z > 7 && p.z < 9.6f;
+  }
+
+  // A box of `good` standing about, with goods in it.
   engine::GameObject* BoxOf(const Good& good) const {
     for (engine::GameObject* box : All("Interactive Box")) {
       if (box->transform().parent() != nullptr) continue;  // in the hands
@@ -658,9 +972,77 @@ struct Bot::Impl {
                       [box](const engine::Ref<engine::GameObject>& r) { return r == box; })) {
         continue;
       }
-      if (FindBelow(box->transform(), good.name)) return box;
+      if (InTrash(*box)) continue;
+      if (GoodInBox(*box) == &good && UnitsIn(*box) > 0) return box;
     }
     return nullptr;
+  }
+
+  void Restock() {
+    const std::vector<Row> rows = Rows();
+    if (rows.empty()) return;
+    for (const Row& r : rows) {
+      if (r.empty == kRowSlots &&
+          std::find(soldOut.begin(), soldOut.end(), r.good) == soldOut.end()) {
+        soldOut.push_back(r.good);
+      }
+    }
+    // Boxes about first: they are paid for.
+    std::vector<const Good*> fromFloor;
+    for (const Row& r : rows) {
+      if (r.empty > 0 && BoxOf(*r.good) &&
+          std::find(fromFloor.begin(), fromFloor.end(), r.good) == fromFloor.end()) {
+        fromFloor.push_back(r.good);
+      }
+    }
+    for (const Good* g : fromFloor) {
+      ServeIfWaiting();
+      CarryAndFill(*g);
+    }
+    // Then an order of what the rows lack, the most lacking first, as far
+    // as the cash goes.
+    std::map<const Good*, int> lack = Lacking(Rows());
+    std::vector<std::pair<int, const Good*>> wanted;
+    for (auto& [g, n] : lack) {
+      if (n >= kReorderAt) wanted.emplace_back(n, g);
+    }
+    if (wanted.empty()) return;
+    std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : std::string_view(a.second->name) < b.second->name;
+    });
+    if (!OpenComputer()) return;
+    double budget = Cash() - kReserve / 3;
+    int units = 0;
+    std::vector<const Good*> inBasket;
+    for (auto& [n, g] : wanted) {
+      if (static_cast<int>(inBasket.size()) >= kMaxLines) break;
+      const std::string item = g->name;
+      ShowCategory(g->category);
+      const std::optional<double> price = LeadingNumber(Text(item + "/Price"));
+      if (!price || *price <= 0) continue;
+      const int take = std::min({n, kMaxLine, static_cast<int>(budget / *price)});
+      if (take < kReorderAt) continue;
+      Do("type " + Quoted(item + "/Adding/Quantity/QuantityField") + " " + std::to_string(take));
+      Do("frames 1");
+      const std::string before = Text("TotalPrice");
+      if (!PressOnList(item + "/Adding/BasketBtn")) continue;
+      Do("frames 1");
+      if (Text("TotalPrice") == before) continue;
+      budget -= *price * take;
+      units += take;
+      inBasket.push_back(g);
+    }
+    const int boxesBefore = static_cast<int>(All("Interactive Box").size());
+    const bool paid = !inBasket.empty() && Order(units);
+    CloseComputer();
+    if (!paid) return;
+    Do("until count \"Interactive Box\" >= " +
+       std::to_string(boxesBefore + static_cast<int>(inBasket.size())) + " within 3");
+    Do("wait 0.5");
+    for (const Good* g : inBasket) {
+      ServeIfWaiting();
+      CarryAndFill(*g);
+    }
   }
 
   // Steps up to the box from one side or another until it can be taken.
@@ -668,13 +1050,19 @@ struct Bot::Impl {
     LeaveCounter();  // the counter holds the player in place
     constexpr std::array<glm::vec2, 4> kSides{{{0, 1.2f}, {1.2f, 0}, {-1.2f, 0}, {0, -1.2f}}};
     const glm::vec3 p = box.transform().position();
+    const bool staffRoom = p.z > 6;
     for (const glm::vec2& side : kSides) {
-      const float x = std::clamp(p.x + side.x, -8.5f, 8.5f);
-      const float z = std::clamp(p.z + side.y, -5.6f, 5.6f);
+      float x = std::clamp(p.x + side.x, -8.5f, 8.5f);
+      float z = std::clamp(p.z + side.y, -5.6f, 5.6f);
+      if (staffRoom) {
+        x = std::clamp(p.x + side.x, 3.4f, 8.6f);
+        z = std::clamp(p.z + side.y, 6.4f, 9.6f);
+      }
       Do("teleport " + Fixed(x) + " 0 " + Fixed(z));
       Do("aim " + AddressOf(box));
       Do("frames 2");
       if (Usable("PickUp")) {
+        std::erase_if(inTrash, [&](const auto& thrown) { return thrown.first.get() == &box; });
         Do("press PickUp");
         Do("wait 0.5");
         return Flag("IsHoldingBox");
@@ -684,20 +1072,19 @@ struct Bot::Impl {
     return false;
   }
 
-  void CarryAndFill(const Need& n) {
-    engine::GameObject* box = BoxOf(*n.good);
-    engine::GameObject* shelf = ShelfAt(n.spot);
-    if (!box || !shelf) return;
-    if (!PickUp(*box)) return;
+  // Fills one row from the box in hand until the row is full or the box empty.
+  void FillRow(engine::GameObject& shelf, int row, engine::GameObject& box) {
+    engine::GameObject* rowObject = FindBelow(shelf.transform(), "Row" + std::to_string(row));
+    if (!rowObject) return;
+    const glm::vec3 at = shelf.transform().position();
     // A customer picking goods may stand in the way: step aside and retry.
-    const glm::vec2 at = kSpots[n.spot];
     constexpr std::array<float, 3> kSides{0, -0.5f, 0.5f};
-    engine::GameObject* row = FindBelow(shelf->transform(), "Row" + std::to_string(n.row));
-    for (int k = 0, misses = 0; row && k < kRowSlots + 10 && misses < 9; ++k) {
-      Do("teleport " + Fixed(at.x + kSides[misses % kSides.size()]) + " 0 " + Fixed(at.y - 1.6f));
-      Do("aim " + AddressOf(*row));
+    for (int k = 0, misses = 0; k < kRowSlots + 10 && misses < 9; ++k) {
+      Do("teleport " + Fixed(at.x + kSides[misses % kSides.size()]) + " 0 " + Fixed(at.z - 1.6f));
+      Do("aim " + AddressOf(*rowObject));
       Do("frames 2");
-      if (Shown("EmptyBoxUi") || Shown("ShelfFullUi")) break;
+      // The notices linger after the row or box they were about.
+      if (EmptyInRow(shelf, row) == 0 || UnitsIn(box) == 0) break;
       if (!Usable("FillShelfBtn")) {
         ++misses;
         Do("wait 0.5");
@@ -706,14 +1093,50 @@ struct Bot::Impl {
       Do("press FillShelfBtn");
       Do("wait 0.3");
     }
-    // Whatever is left goes into the trash with the box.
-    Do("teleport 7.6 0 8");
-    Do("look 0 70");
-    Do("frames 30");
-    if (Usable("DropBtn")) {
-      Do("press DropBtn");
-      Do("wait 1.5");
-      if (Shown("OpenDoorCutscene")) Do("until hidden OpenDoorCutscene within 10");
+  }
+
+  // Carries a box of `good` to every row of it that lacks units; an empty
+  // box goes into the trash, one with goods left waits in the staff room.
+  void CarryAndFill(const Good& good) {
+    engine::GameObject* box = BoxOf(good);
+    if (!box || !PickUp(*box)) return;
+    for (const Row& r : Rows()) {
+      if (r.good != &good || r.empty == 0) continue;
+      if (UnitsIn(*box) == 0) break;
+      FillRow(*r.shelf, r.row, *box);
+      Do("frames 1");
+    }
+    PutAway(*box);
+  }
+
+  void PutAway(engine::GameObject& box) {
+    const int left = UnitsIn(box);
+    const int stored = static_cast<int>(std::count_if(
+        kStorage.begin(), kStorage.end(), [&](const glm::vec2& at) { return BoxNear(at); }));
+    if (left == 0 || stored >= static_cast<int>(kStorage.size())) {
+      Do("teleport 7.6 0 8");
+      Do("look 0 70");
+      Do("frames 30");
+      if (Usable("DropBtn")) {
+        Do("press DropBtn");
+        inTrash.emplace_back(&box, left);
+        if (std::getenv("AISLE_BOT_TRACE")) std::fprintf(stderr, "  ## thrown box with %d\n", left);
+        Do("wait 1.5");
+        if (Shown("OpenDoorCutscene")) Do("until hidden OpenDoorCutscene within 10");
+      }
+    } else {
+      for (const glm::vec2& at : kStorage) {
+        if (BoxNear(at)) continue;
+        // From 1.6 in front, looking down onto the spot.
+        Do("teleport " + Fixed(at.x + 1.6f) + " 0 " + Fixed(at.y));
+        Do("look -90 45.4");
+        Do("frames 3");
+        if (Usable("DropBtn")) {
+          Do("press DropBtn");
+          Do("wait 1.5");
+          break;
+        }
+      }
     }
     // Walking off lets the lids open again for the next box.
     Do("look 180 0");
@@ -721,6 +1144,66 @@ struct Bot::Impl {
     Do("wait 0.5");
     Do("axis Vertical 0");
     Do("frames 1");
+    if (Flag("IsHoldingBox")) {
+      // Nowhere to put it down: into the trash after all.
+      Do("teleport 7.6 0 8");
+      Do("look 0 70");
+      Do("frames 30");
+      if (Usable("DropBtn")) {
+        inTrash.emplace_back(&box, UnitsIn(box));
+        Do("press DropBtn");
+        Do("wait 1.5");
+      }
+    }
+  }
+
+  bool BoxNear(const glm::vec2& at) const {
+    for (engine::GameObject* box : All("Interactive Box")) {
+      const glm::vec3 p = box->transform().position();
+      if (box->transform().parent() == nullptr && glm::distance(glm::vec2(p.x, p.z), at) < 0.5f) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The price a row's label shows, if any.
+  std::optional<double> LabelPrice(engine::GameObject& shelf, int row) const {
+    engine::GameObject* r = FindBelow(shelf.transform(), "Row" + std::to_string(row));
+    if (!r) return std::nullopt;
+    engine::GameObject* tag = FindBelow(r->transform(), "Price");
+    if (!tag) return std::nullopt;
+    std::optional<std::string> text = Subsystems::TextOf(*tag);
+    if (!text || text->empty()) return std::nullopt;
+    return LeadingNumber(*text);
+  }
+
+  // Goods that sell out are marked up a little on the prices panel.
+  void SetPrices() {
+    for (const Row& r : Rows()) {
+      if (Stopped()) return;
+      if (std::find(soldOut.begin(), soldOut.end(), r.good) == soldOut.end()) continue;
+      if (GoodOnRow(*r.shelf, r.row) != r.good) continue;
+      const double target = std::round(r.good->price * kMarkUp * 100) / 100;
+      const std::optional<double> now = LabelPrice(*r.shelf, r.row);
+      if (now && *now >= target - 0.005) continue;
+      engine::GameObject* rowObject = FindBelow(r.shelf->transform(), "Row" + std::to_string(r.row));
+      if (!rowObject) continue;
+      LeaveCounter();
+      const glm::vec3 at = r.shelf->transform().position();
+      Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.z - 1.6f));
+      Do("aim " + AddressOf(*rowObject));
+      Do("frames 2");
+      if (!Usable("ChangePriceBtn")) continue;
+      Do("press ChangePriceBtn");
+      Do("frames 1");
+      if (!Shown("PanelPrices")) continue;
+      Do("type PriceField " + Fixed(target));
+      Do("press PriceConfirm");
+      Do("frames 1");
+      if (Shown("PanelPrices")) Do("press PriceCancel");
+      Do("frames 1");
+    }
   }
 
   void OpenDoor() {
@@ -806,6 +1289,12 @@ struct Bot::Impl {
       return;
     }
     const Cents cents = money::ToCents(*total);
+    // The receipt on the display: a row a scanned good, below its pattern row.
+    int receipt = 0;
+    for (engine::GameObject* list : All("ContainerItems")) {
+      const engine::Transform& t = list->transform();
+      for (int i = 1; i < t.childCount(); ++i) receipt += t.GetChild(i)->gameObject().activeSelf();
+    }
     const Cents before = money::ToCents(runner->store().GetFloat("CashValue"));
     Do("type AmountField " + Fixed(money::FromCents(cents)));
     if (Usable("BtnConfirm")) Do("press BtnConfirm");
@@ -814,6 +1303,7 @@ struct Bot::Impl {
       expected += cents + money::RegisterMargin(cents);
       sales += cents;
       ++salesCount;
+      unitsSoldAtCounter += receipt;
     }
     Do("frames 2");
   }
@@ -821,18 +1311,14 @@ struct Bot::Impl {
   void Restart() {
     LeaveCounter();
     struct Held {
-      int shelves, boxes, racks;
+      int shelves, boxes, racks, inBoxes;
       float cash;
     };
     auto hold = [&] {
-      int racks = 0;
-      for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) {
-        if (engine::GameObject* s = ShelfAt(k)) {
-          for (int r = 0; r < kRows; ++r) racks += kRowSlots - EmptyInRow(*s, r);
-        }
-      }
-      return Held{static_cast<int>(All("WallShelf").size()),
-                  static_cast<int>(All("Interactive Box").size()), racks,
+      int inBoxes = 0;
+      for (engine::GameObject* box : All("Interactive Box")) inBoxes += UnitsIn(*box);
+      return Held{static_cast<int>(Shelves().size()),
+                  static_cast<int>(All("Interactive Box").size()), OnRacks(), inBoxes,
                   runner->store().GetFloat("CashValue")};
     };
     // Customers take goods off the racks until the very end: the door is
@@ -852,48 +1338,87 @@ struct Bot::Impl {
          ++k) {
       Do("wait 1");
     }
+    // Goods still in customers' hands go with the scene.
+    const GoodsCensus& g = runner->Goods();
+    unitsClosedOut += g.LiveAt(GoodsPlace::Customer) + g.LiveAt(GoodsPlace::Checkout) +
+                      g.LiveAt(GoodsPlace::Employee) + g.LiveAt(GoodsPlace::Elsewhere);
+    // Boxes in the trash that are still there stay in the save.
+    Do("wait 3");
+    std::erase_if(inTrash, [&](const auto& thrown) {
+      if (!thrown.first) unitsThrown += thrown.second;
+      return true;
+    });
     const Held before = hold();
     Do("restart");
     Do("wait 1");
     ++restarts;
     customers.clear();
     unreachable.clear();
+    settled.clear();
+    moveTries.clear();
+    rowGoods.clear();
     const Held after = hold();
     if (before.shelves != after.shelves || before.boxes != after.boxes ||
-        before.cash != after.cash || after.racks != before.racks) {
+        before.cash != after.cash || after.racks != before.racks ||
+        after.inBoxes != before.inBoxes) {
       Fail("the relaunched store differs: shelves " + std::to_string(before.shelves) + " -> " +
            std::to_string(after.shelves) + ", boxes " + std::to_string(before.boxes) + " -> " +
            std::to_string(after.boxes) + ", goods on racks " + std::to_string(before.racks) +
-           " -> " + std::to_string(after.racks) + ", cash " + Fixed(before.cash) + " -> " +
-           Fixed(after.cash));
+           " -> " + std::to_string(after.racks) + ", goods in boxes " +
+           std::to_string(before.inBoxes) + " -> " + std::to_string(after.inBoxes) + ", cash " +
+           Fixed(before.cash) + " -> " + Fixed(after.cash));
     }
     // After a restart the door is shut again until opened.
+  }
+
+  // What to buy next, a sensible player's order: the first shelves, then
+  // the rooms as they can be had (saving for them), shelves into every room
+  // opened, the colour once the store runs. Goods are bought apart, as the
+  // rows lack them.
+  void Buy() {
+    const double cash = Cash();
+    const int shelves = static_cast<int>(Shelves().size());
+    if (const Expansion* e = SavingFor()) {
+      if (cash >= e->price + kReserve) {
+        BuyEntry(e->entry, e->card, e->price);
+        return;
+      }
+    }
+    if (!colourDone && shelves >= 4 && !SavingFor() && cash >= kColourPrice + kReserve) {
+      BuyEntry("CustomiseColor", 0, kColourPrice);
+      colourDone = !runner->store().GetString("CustomiseColor").empty();
+      return;
+    }
+    if (SavingFor() || FreeSpot() < 0) return;
+    // A shelf when the cash allows it after stocking the shelves standing.
+    int lacking = 0;
+    for (const Row& r : Rows()) lacking += r.empty;
+    if (cash >= kShelfPrice + kReserve + lacking * kUnitCost) BuyShelf();
   }
 
   BotResult Play() {
     if (!options.csv.empty()) {
       csv.open(options.csv, std::ios::trunc);
       csv << "time,cash,level,level_progress,goods_on_racks,goods_in_boxes,goods_ordered,"
-             "customers,queue,sales,sales_total,average_sale\n";
+             "customers,queue,sales,sales_total,average_sale,goods_sold,goods_sold_by_employee,"
+             "goods_thrown,shelves\n";
     }
     FirstLaunch();
     const double end = options.hours * 3600;
     double nextRestart = kRestartEvery;
+    double nextPrices = 0;
     while (!Stopped() && Now() < end) {
       ServeIfWaiting();
       if (!All("BigBox").empty()) PlaceLoose();
-      int shelves = 0;
-      for (int k = 0; k < static_cast<int>(kSpots.size()); ++k) shelves += ShelfAt(k) ? 1 : 0;
-      const int freeSpot = FreeSpot();
-      const std::vector<Need> needs = RowsToFill();
-      // A shelf when the racks are mostly stocked and the cash allows it.
-      if (freeSpot >= 0 && Cash() >= kShelfPrice + kReserve &&
-          (shelves == 0 || static_cast<int>(needs.size()) <= shelves)) {
-        BuyShelf();
-        continue;
+      const int before = static_cast<int>(Shelves().size());
+      Buy();
+      if (static_cast<int>(Shelves().size()) != before) continue;
+      if (Cash() >= 5) Restock();
+      if (Now() >= nextPrices) {
+        nextPrices = Now() + 300;
+        SetPrices();
       }
-      if (!needs.empty() && Cash() >= 10) Restock();
-      if (shelves > 0) OpenDoor();
+      if (!Shelves().empty()) OpenDoor();
       if (Now() >= nextRestart && Now() + 60 < end) {
         nextRestart += kRestartEvery;
         Restart();
@@ -912,12 +1437,17 @@ struct Bot::Impl {
       result.outcome = Outcome::Unrunnable;
       result.message = unrunnable;
     } else {
+      const GoodsCensus& g = runner->Goods();
       std::ostringstream out;
       out << "played " << Fixed(Now() / 3600) << " h: cash "
           << Fixed(runner->store().GetFloat("CashValue")) << ", level "
-          << runner->store().GetFloat("LevelStore") << ", shelves " << All("WallShelf").size()
-          << ", sales " << salesCount << " (" << Fixed(money::FromCents(sales)) << "), "
-          << unitsOrdered << " units ordered, " << restarts << " restarts, " << commandsFailed
+          << runner->store().GetFloat("LevelStore") << ", shelves " << Shelves().size()
+          << ", rooms open " << (RoomOpen(Room::Side) ? 1 : 0) + (RoomOpen(Room::Back) ? 1 : 0)
+          << ", customers " << Customers().size() << ", sales " << salesCount << " ("
+          << Fixed(money::FromCents(sales)) << "), " << unitsOrdered << " units ordered, "
+          << g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee) << " sold ("
+          << g.GoneFrom(GoodsPlace::Employee) << " by the employee), " << unitsThrown
+          << " thrown away, " << restarts << " restarts, " << commandsFailed
           << " actions that found nothing to do";
       result.message = out.str();
     }
@@ -928,6 +1458,7 @@ struct Bot::Impl {
 Bot::Bot(BotOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
   RunnerOptions runnerOptions = impl_->options.runner;
+  runnerOptions.goodsCensus = impl_->options.invariants;
   Impl* impl = impl_.get();
   auto previous = runnerOptions.afterFrame;
   runnerOptions.afterFrame = [impl, previous](engine::World& world) {

@@ -25,6 +25,8 @@ namespace {
 
 constexpr double kNumberTolerance = 1e-4;
 constexpr float kGotoDistance = 1.5f;
+// A sold unit stays on its counter for 0.7 s at least.
+constexpr int kGoodsCensusFrames = 10;
 
 CommandResult Pass() { return {}; }
 CommandResult Fail(std::string seen) { return {Outcome::Failed, std::move(seen)}; }
@@ -153,6 +155,7 @@ void Runner::CreateWorld(std::optional<uint32_t> seed) {
 
 void Runner::DestroyWorld() {
   if (!game_) return;
+  goodsSeen_.clear();  // what a relaunch takes away is not gone
   game_->Close();
   subsystems_.reset();
   game_.reset();
@@ -172,6 +175,8 @@ void Runner::RecordNotification(std::string_view text) {
 void Runner::AfterFrame() {
   ++framesRun_;
   secondsRun_ += world().time().deltaTime;
+  // Often enough to see every sold unit on its counter before it goes.
+  if (options_.goodsCensus && framesRun_ % kGoodsCensusFrames == 0) TakeGoodsCensus();
   if (options_.afterFrame) options_.afterFrame(world());
 }
 

@@ -3,6 +3,7 @@
 // of exactly 1/60 s, one seed, a save folder of its own. The command-line
 // runner and the windowed front end both drive the game through it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Log.h"
 #include "tools/sim/Script.h"
 
@@ -46,6 +48,8 @@ struct RunnerOptions {
   std::function<void(engine::World&)> worldCreated;
   // Writes every log line to the terminal as it happens.
   bool echoLog = false;
+  // Takes the goods census every few frames (see GoodsCensus).
+  bool goodsCensus = false;
 };
 
 enum class Outcome { Passed = 0, Failed = 1, Unrunnable = 2 };
@@ -82,6 +86,25 @@ struct LogRecord {
   std::string text;
   double time = 0;
   int frame = 0;
+};
+
+// Where a unit of goods is, for the census below.
+enum class GoodsPlace { Box, Rack, Customer, Checkout, Employee, Elsewhere };
+inline constexpr int kGoodsPlaces = 6;
+std::string_view GoodsPlaceName(GoodsPlace place);
+
+// Every unit of goods in the scene by where it is, and the units gone since
+// the run began by where they were last seen: a unit the employee cashier
+// sells goes from the employee's counter, one sold at the checkout from the
+// checkout, one thrown away with its box. Taken every few frames; a relaunch
+// starts a new scene without counting what it takes away.
+struct GoodsCensus {
+  std::array<int, kGoodsPlaces> live{};
+  std::array<int, kGoodsPlaces> gone{};
+  int Live() const;
+  int Gone() const;
+  int LiveAt(GoodsPlace p) const { return live[static_cast<size_t>(p)]; }
+  int GoneFrom(GoodsPlace p) const { return gone[static_cast<size_t>(p)]; }
 };
 
 class Subsystems;
@@ -132,6 +155,9 @@ class Runner {
   // The state as JSON text.
   std::string StateJson() const;
 
+  // The goods census, taken now.
+  const GoodsCensus& Goods();
+
  private:
   // Opens a game over the save; `seed` reseeds the random numbers first.
   void CreateWorld(std::optional<uint32_t> seed);
@@ -158,6 +184,7 @@ class Runner {
   CommandResult ExpectHeard(const Command& command);
   CommandResult ExpectFlag(const Command& command);
   void ListenToSound();
+  void TakeGoodsCensus();
   // AdsCommands.cpp: the ad provider and the connection.
   CommandResult RunAds(const Command& command);
   CommandResult ExpectAds(const Command& command);
@@ -173,6 +200,9 @@ class Runner {
   std::vector<NotificationRecord> notifications_;
   std::vector<LogRecord> logLines_;
   std::vector<SoundRecord> played_;
+  GoodsCensus goods_;
+  // The units seen at the last census, with where they were.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, GoodsPlace>> goodsSeen_;
   int netMode_ = 1;  // engine::NetMode::Online: runs do not depend on the machine
 };
 

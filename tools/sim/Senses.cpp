@@ -20,8 +20,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
+#include "game/customers/CashRegister.h"
+#include "game/customers/ItemInfo.h"
 #include "game/customers/NPC.h"
+#include "game/customers/SideCashier.h"
 #include "game/player/BooleanManager.h"
+#include "game/player/Racks.h"
+#include "game/player/ShopBox.h"
 #include "tools/sim/Runner.h"
 #include "tools/sim/Subsystems.h"
 
@@ -106,6 +111,81 @@ void AddFlags(const engine::World& world, nlohmann::ordered_json& state) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const Flag& f : kFlags) out[std::string(f.name)] = flags->*f.field;
   state["flags"] = std::move(out);
+}
+
+std::string_view GoodsPlaceName(GoodsPlace place) {
+  static constexpr std::array<std::string_view, kGoodsPlaces> kNames{
+      "boxes", "racks", "customers", "checkout", "employee", "elsewhere"};
+  return kNames[static_cast<size_t>(place)];
+}
+
+int GoodsCensus::Live() const {
+  int n = 0;
+  for (int k : live) n += k;
+  return n;
+}
+
+int GoodsCensus::Gone() const {
+  int n = 0;
+  for (int k : gone) n += k;
+  return n;
+}
+
+namespace {
+
+bool IsOneOf(const engine::Transform* t, const std::vector<engine::Ref<engine::Transform>>& list) {
+  for (const auto& r : list) {
+    if (r.get() == t) return true;
+  }
+  return false;
+}
+
+// Where a unit is: the first holder up its parents.
+GoodsPlace PlaceOf(const engine::GameObject& unit, const std::vector<CashRegister*>& counters,
+                   const std::vector<SideCashier*>& employees) {
+  // A scanned good lies hidden past the scanner, on no slot, until it goes
+  // (also after its customer has paid).
+  for (const CashRegister* c : counters) {
+    if (IsOneOf(&unit.transform(), c->CashItems)) return GoodsPlace::Checkout;
+  }
+  if (!unit.transform().parent() && !unit.activeSelf()) return GoodsPlace::Checkout;
+  for (const engine::Transform* t = unit.transform().parent(); t; t = t->parent()) {
+    const engine::GameObject& o = t->gameObject();
+    if (o.GetComponent<ShopBox>()) return GoodsPlace::Box;
+    if (o.GetComponent<Racks>()) return GoodsPlace::Rack;
+    if (o.GetComponent<NPC>()) return GoodsPlace::Customer;
+    for (const CashRegister* c : counters) {
+      if (IsOneOf(t, c->Slots) || IsOneOf(t, c->EndSlots)) return GoodsPlace::Checkout;
+    }
+    for (const SideCashier* e : employees) {
+      if (IsOneOf(t, e->Slots)) return GoodsPlace::Employee;
+    }
+  }
+  return GoodsPlace::Elsewhere;
+}
+
+}  // namespace
+
+void Runner::TakeGoodsCensus() {
+  // What went since the last census counts where it was last seen.
+  for (const auto& [unit, place] : goodsSeen_) {
+    if (!unit) ++goods_.gone[static_cast<size_t>(place)];
+  }
+  goodsSeen_.clear();
+  goods_.live.fill(0);
+  const std::vector<CashRegister*> counters = world().FindObjectsOfType<CashRegister>(true);
+  const std::vector<SideCashier*> employees = world().FindObjectsOfType<SideCashier>(true);
+  for (ItemInfo* item : world().FindObjectsOfType<ItemInfo>(true)) {
+    engine::GameObject& unit = item->gameObject();
+    const GoodsPlace place = PlaceOf(unit, counters, employees);
+    ++goods_.live[static_cast<size_t>(place)];
+    goodsSeen_.emplace_back(&unit, place);
+  }
+}
+
+const GoodsCensus& Runner::Goods() {
+  TakeGoodsCensus();
+  return goods_;
 }
 
 void Runner::ListenToSound() {

@@ -113,6 +113,16 @@ std::string Runner::StateJson() const {
   state["voices"] = std::move(voices);
   state["listener"] = Rounded(engine::AudioSystem::Of(world()).listenerVolume());
   AddFlags(world(), state);
+  if (options_.goodsCensus) {
+    nlohmann::ordered_json live = nlohmann::ordered_json::object();
+    nlohmann::ordered_json gone = nlohmann::ordered_json::object();
+    for (int k = 0; k < kGoodsPlaces; ++k) {
+      const std::string place(GoodsPlaceName(static_cast<GoodsPlace>(k)));
+      live[place] = goods_.live[static_cast<size_t>(k)];
+      gone[place] = goods_.gone[static_cast<size_t>(k)];
+    }
+    state["goods"] = {{"live", std::move(live)}, {"gone", std::move(gone)}};
+  }
 
   if (engine::GameObject* player = FindPlayer()) {
     const glm::vec3 camera = Subsystems::Camera(*player).transform().eulerAngles();
