@@ -120,14 +120,14 @@ struct Spot {
   glm::vec2 at;
   Room room;
 };
-constexpr std::array<Spot, 21> kSpots{{
-    {{-4.3f, 4.4f}, Room::Main},   {{-1.6f, 4.4f}, Room::Main},  {{1.1f, 4.4f}, Room::Main},
-    {{-4.3f, 1.4f}, Room::Main},   {{-1.6f, 1.4f}, Room::Main},  {{1.1f, 1.4f}, Room::Main},
-    {{-4.3f, -1.6f}, Room::Main},  {{-1.6f, -1.6f}, Room::Main}, {{1.1f, -1.6f}, Room::Main},
-    {{-7.0f, 4.4f}, Room::Main},   {{10.4f, 3.35f}, Room::Side}, {{13.3f, 3.35f}, Room::Side},
-    {{12.3f, 0.0f}, Room::Side},   {{-7.6f, 11.3f}, Room::Back}, {{-4.9f, 11.3f}, Room::Back},
-    {{-2.2f, 11.3f}, Room::Back},  {{0.5f, 11.3f}, Room::Back},  {{-7.6f, 8.5f}, Room::Back},
-    {{-4.9f, 8.5f}, Room::Back},   {{-2.2f, 8.5f}, Room::Back},  {{0.5f, 8.5f}, Room::Back},
+constexpr std::array<Spot, 20> kSpots{{
+    {{-4.3f, 4.4f}, Room::Main},  {{-1.6f, 4.4f}, Room::Main},  {{1.1f, 4.4f}, Room::Main},
+    {{-4.3f, 1.4f}, Room::Main},  {{-1.6f, 1.4f}, Room::Main},  {{1.1f, 1.4f}, Room::Main},
+    {{-4.3f, -1.6f}, Room::Main}, {{-1.6f, -1.6f}, Room::Main}, {{1.1f, -1.6f}, Room::Main},
+    {{10.4f, 3.35f}, Room::Side}, {{13.3f, 3.35f}, Room::Side}, {{12.3f, 0.0f}, Room::Side},
+    {{-7.6f, 11.3f}, Room::Back}, {{-4.9f, 11.3f}, Room::Back}, {{-2.2f, 11.3f}, Room::Back},
+    {{0.5f, 11.3f}, Room::Back},  {{-7.6f, 8.5f}, Room::Back},  {{-4.9f, 8.5f}, Room::Back},
+    {{-2.2f, 8.5f}, Room::Back},  {{0.5f, 8.5f}, Room::Back},
 }};
 
 // The expansions in buying order: the customisation entry, its blocker, its
@@ -148,7 +148,8 @@ constexpr std::array<Expansion, 2> kExpansions{{
 constexpr double kColourPrice = 50;
 
 // Leftover boxes wait in the staff room, clear of the trash and the door.
-constexpr std::array<glm::vec2, 4> kStorage{{{3.7f, 7.2f}, {3.7f, 8.4f}, {4.7f, 8.9f}, {3.7f, 9.4f}}};
+constexpr std::array<glm::vec2, 4> kStorage{
+    {{3.7f, 7.2f}, {3.7f, 8.4f}, {4.7f, 8.9f}, {3.7f, 9.4f}}};
 
 const glm::vec3 kCounterSpot{6.05f, 0, -3.4f};
 const glm::vec3 kQueueFront{3.95f, 0, -2.7f};
@@ -433,7 +434,8 @@ struct Bot::Impl {
         engine::GameObject* slot = FindBelow(box.transform(), "Slot" + std::to_string(i));
         if (slot && slot->transform().childCount() > 0) ++n;
       }
-      if (n != UnitsBelow(box.transform())) std::fprintf(stderr, "  ## slots %d, units %d\n", n, UnitsBelow(box.transform()));
+      if (n != UnitsBelow(box.transform()))
+        std::fprintf(stderr, "  ## slots %d, units %d\n", n, UnitsBelow(box.transform()));
     }
     return UnitsBelow(box.transform());
   }
@@ -464,6 +466,7 @@ struct Bot::Impl {
     if (list.size() < notificationsSeen) notificationsSeen = 0;  // a new scene
     for (; notificationsSeen < list.size(); ++notificationsSeen) {
       const std::string& text = list[notificationsSeen].text;
+      if (std::getenv("AISLE_BOT_TRACE")) std::fprintf(stderr, "  ## notice %s\n", text.c_str());
       static const std::string kEmployee = "EMPLOYEE SOLD: $";
       if (text.rfind(kEmployee, 0) == 0) {
         std::optional<Cents> sold = money::ParseAmount(text.substr(kEmployee.size()));
@@ -580,7 +583,8 @@ struct Bot::Impl {
     static int lastBox = 0;
     if (std::getenv("AISLE_BOT_TRACE") && g.GoneFrom(GoodsPlace::Box) != lastBox) {
       lastBox = g.GoneFrom(GoodsPlace::Box);
-      std::fprintf(stderr, "  ## gone from boxes %d, thrown %d, in trash %zu\n", lastBox, unitsThrown, inTrash.size());
+      std::fprintf(stderr, "  ## gone from boxes %d, thrown %d, in trash %zu\n", lastBox,
+                   unitsThrown, inTrash.size());
     }
     const int sold = g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee);
     std::string what;
@@ -657,6 +661,8 @@ struct Bot::Impl {
     }
     colourDone = !runner->store().GetString("CustomiseColor").empty();
     expected = money::ToCents(runner->store().GetFloat("CashValue"));
+    // A returning store's goods were ordered before this run.
+    unitsOrdered = runner->Goods().Live();
     ledgerOpen = true;
   }
 
@@ -682,18 +688,23 @@ struct Bot::Impl {
     const std::optional<double> total = LeadingNumber(Text("TotalPrice"));
     if (!total || !Usable("OrderBtn")) {
       if (std::getenv("AISLE_BOT_TRACE")) {
-        std::fprintf(stderr, "  -> no order: total %s, order button %s\n", Text("TotalPrice").c_str(),
-                     Usable("OrderBtn") ? "usable" : "not usable");
+        std::fprintf(stderr, "  -> no order: total %s, order button %s\n",
+                     Text("TotalPrice").c_str(), Usable("OrderBtn") ? "usable" : "not usable");
       }
       return false;
     }
     const Cents before = money::ToCents(runner->store().GetFloat("CashValue"));
+    // Booked first: the checker runs in the frame of the press.
+    expected -= money::ToCents(*total);
+    unitsOrdered += units;
     Do("press OrderBtn");
     const Cents after = money::ToCents(runner->store().GetFloat("CashValue"));
-    const bool paid = after != before;
-    if (paid) {
-      expected -= money::ToCents(*total);
-      unitsOrdered += units;
+    // A refused order leaves the cash; an employee's sale in that frame
+    // only raises it.
+    const bool paid = after < before;
+    if (!paid) {
+      expected += money::ToCents(*total);
+      unitsOrdered -= units;
     }
     Do("frames 1");
     return paid;
@@ -732,10 +743,11 @@ struct Bot::Impl {
     bool used = false;
     if (Usable(entry + "/BtnShop")) {
       const Cents before = money::ToCents(runner->store().GetFloat("CashValue"));
+      expected -= money::ToCents(price);  // booked first, as for an order
       Do("press " + Quoted(entry + "/BtnShop"));
-      Do("frames 1");
       const Cents after = money::ToCents(runner->store().GetFloat("CashValue"));
-      if (after != before) expected -= money::ToCents(price);
+      if (after >= before) expected += money::ToCents(price);
+      Do("frames 1");
     }
     if (Usable(entry + "/BtnDone")) {
       Do("press " + Quoted(entry + "/BtnDone"));
@@ -830,9 +842,8 @@ struct Bot::Impl {
     for (int tries = 0; tries < 4 && !Stopped(); ++tries) {
       engine::GameObject* loose = nullptr;
       for (engine::GameObject* s : Shelves()) {
-        if (!OnSpot(*s) && std::none_of(settled.begin(), settled.end(), [s](const auto& r) {
-              return r == s;
-            })) {
+        if (!OnSpot(*s) &&
+            std::none_of(settled.begin(), settled.end(), [s](const auto& r) { return r == s; })) {
           loose = s;
         }
       }
@@ -871,7 +882,12 @@ struct Bot::Impl {
         fits = Usable("PlaceBtn");
       }
       if (!fits) {
-        unrunnable = "no place for a shelf in the store";
+        std::string where;
+        for (engine::GameObject* shelf : Shelves()) {
+          const glm::vec3 q = shelf->transform().position();
+          where += " (" + Fixed(q.x) + ", " + Fixed(q.z) + ")";
+        }
+        unrunnable = "no place for a shelf in the store; shelves at" + where;
         break;
       }
       Do("press PlaceBtn");
@@ -1008,7 +1024,8 @@ struct Bot::Impl {
     }
     if (wanted.empty()) return;
     std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : std::string_view(a.second->name) < b.second->name;
+      return a.first != b.first ? a.first > b.first
+                                : std::string_view(a.second->name) < b.second->name;
     });
     if (!OpenComputer()) return;
     double budget = Cash() - kReserve / 3;
@@ -1187,7 +1204,8 @@ struct Bot::Impl {
       const double target = std::round(r.good->price * kMarkUp * 100) / 100;
       const std::optional<double> now = LabelPrice(*r.shelf, r.row);
       if (now && *now >= target - 0.005) continue;
-      engine::GameObject* rowObject = FindBelow(r.shelf->transform(), "Row" + std::to_string(r.row));
+      engine::GameObject* rowObject =
+          FindBelow(r.shelf->transform(), "Row" + std::to_string(r.row));
       if (!rowObject) continue;
       LeaveCounter();
       const glm::vec3 at = r.shelf->transform().position();
@@ -1333,21 +1351,21 @@ struct Bot::Impl {
     }
     for (int k = 0; k < 20 && !Customers().empty() && !Stopped(); ++k) Serve(15);
     LeaveCounter();
+    Do("wait 3");  // the last box dropped at the bin goes
     // Sales still to be announced would be lost with their notices.
     for (int k = 0; k < 60 && money::ToCents(runner->store().GetFloat("CashValue")) != expected;
          ++k) {
       Do("wait 1");
     }
-    // Goods still in customers' hands go with the scene.
-    const GoodsCensus& g = runner->Goods();
-    unitsClosedOut += g.LiveAt(GoodsPlace::Customer) + g.LiveAt(GoodsPlace::Checkout) +
-                      g.LiveAt(GoodsPlace::Employee) + g.LiveAt(GoodsPlace::Elsewhere);
     // Boxes in the trash that are still there stay in the save.
-    Do("wait 3");
     std::erase_if(inTrash, [&](const auto& thrown) {
       if (!thrown.first) unitsThrown += thrown.second;
       return true;
     });
+    // Goods still in customers' hands go with the scene.
+    const GoodsCensus& g = runner->Goods();
+    unitsClosedOut += g.LiveAt(GoodsPlace::Customer) + g.LiveAt(GoodsPlace::Checkout) +
+                      g.LiveAt(GoodsPlace::Employee) + g.LiveAt(GoodsPlace::Elsewhere);
     const Held before = hold();
     Do("restart");
     Do("wait 1");
@@ -1389,7 +1407,12 @@ struct Bot::Impl {
       colourDone = !runner->store().GetString("CustomiseColor").empty();
       return;
     }
-    if (SavingFor() || FreeSpot() < 0) return;
+    // Not while a shelf stands off the spots: the spots left may not take one.
+    const std::vector<engine::GameObject*> all = Shelves();
+    if (SavingFor() || FreeSpot() < 0 ||
+        std::any_of(all.begin(), all.end(), [&](engine::GameObject* s) { return !OnSpot(*s); })) {
+      return;
+    }
     // A shelf when the cash allows it after stocking the shelves standing.
     int lacking = 0;
     for (const Row& r : Rows()) lacking += r.empty;
