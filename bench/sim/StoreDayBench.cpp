@@ -2,7 +2,9 @@
 // seven stocked shelf units, the employee cashier, the door open and up to
 // ten customers shopping and queueing. Reports how many times faster than
 // real time the runner plays it: an hour of game time by default
-// (AISLE_BENCH_HOURS sets it).
+// (AISLE_BENCH_HOURS sets it). `x_realtime` counts wall-clock time; on a
+// shared machine `x_realtime_cpu` (this thread's processor time) is the
+// steadier figure.
 //
 // A player serves the counter and refills the shelves; the benchmark stands
 // in for that work as the long-day test does: the first customer of each
@@ -12,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <time.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +114,12 @@ void Restock(engine::World& world) {
   }
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 int Customers(engine::World& world) {
   const ShoppingNPC* spawner = world.FindObjectOfType<ShoppingNPC>();
   return spawner ? spawner->TotalItems : 0;
@@ -143,7 +153,9 @@ void BM_StoreDay(benchmark::State& state) {
     int most = 0;
     double customerSeconds = 0;
     int served = 0;
+    double cpu = 0;
     for (auto _ : state) {
+      const double cpuStart = ThreadSeconds();
       engine::World& world = runner.world();
       CashRegister* counter = world.FindObjectOfType<CashRegister>();
       SideCashier* employee = world.FindObjectOfType<SideCashier>();
@@ -164,10 +176,12 @@ void BM_StoreDay(benchmark::State& state) {
           customerSeconds += alive * 60.0;
         }
       }
+      cpu += ThreadSeconds() - cpuStart;
     }
     state.counters["served"] = served;
     const double played = seconds * static_cast<double>(state.iterations());
     state.counters["x_realtime"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+    state.counters["x_realtime_cpu"] = cpu > 0 ? played / cpu : 0;
     state.counters["customers_mean"] = customerSeconds / played;
     state.counters["customers_most"] = most;
   }
