@@ -231,7 +231,7 @@ class World {
   };
   template <class T>
   const std::vector<TypeMatch>& ComponentsOfType() const {
-    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    TypeList& list = typeLists_[&typeid(T)];
     if (list.version != componentsVersion_) {
       list.items.clear();
       for (Component* c : components_) {
@@ -264,7 +264,9 @@ class World {
   std::vector<GameObject*> objects_;                // live objects, creation order
   std::vector<Component*> components_;              // live components, creation order
   std::uint64_t componentsVersion_ = 0;             // counts additions and releases
-  mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+  // By the type's own record: hashing its name would cost more than the
+  // lookup saves (a type seen through two records just has two lists).
+  mutable std::unordered_map<const std::type_info*, TypeList> typeLists_;
   std::vector<std::unique_ptr<GameObject>> owned_;  // every object, live or template
   std::unordered_map<std::string, GameObject*> templates_;
   std::vector<Ref<Component>> pendingStart_;
