@@ -7,8 +7,10 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/app/bench_window
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 #include "app/App.h"
@@ -19,6 +21,12 @@ namespace {
 
 using aisle::bench::SaveFolder;
 using aisle::bench::SaveKind;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   SaveFolder save(kind);
@@ -45,6 +53,7 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   // Start-up work and first uploads stay out of the figures.
   for (int i = 0; i < 30; ++i) app.StepFrame();
   int most = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     if (!app.StepFrame()) {
       state.SkipWithError("the game quit");
@@ -52,6 +61,11 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
     }
     most = std::max(most, app.drawCalls());
   }
+  // Every thread's work, the driver's rasterisers too: less at the mercy of
+  // other programs on the machine than the wall time.
+  state.counters["cpu_ms_all_threads"] =
+      (ProcessCpuSeconds() - cpuStart) * 1000 /
+      static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["draw_calls"] = app.drawCalls();
   state.counters["draw_calls_most"] = most;
   state.counters["renderers"] = app.renderersDrawn();
