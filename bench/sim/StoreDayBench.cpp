@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-
 #include <time.h>
 
 #include <cstdlib>

@@ -261,9 +261,9 @@ class World {
 
   Time time_;
   SceneManager scenes_;
-  std::vector<GameObject*> objects_;                // live objects, creation order
-  std::vector<Component*> components_;              // live components, creation order
-  std::uint64_t componentsVersion_ = 0;             // counts additions and releases
+  std::vector<GameObject*> objects_;     // live objects, creation order
+  std::vector<Component*> components_;   // live components, creation order
+  std::uint64_t componentsVersion_ = 0;  // counts additions and releases
   // By the type's own record: hashing its name would cost more than the
   // lookup saves (a type seen through two records just has two lists).
   mutable std::unordered_map<const std::type_info*, TypeList> typeLists_;

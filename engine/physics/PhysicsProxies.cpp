@@ -2,9 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 
@@ -215,6 +218,17 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   ColliderProxy& p = *owned;
   p.collider = &c;
   p.mover = dynamic_cast<CharacterController*>(&c);
+  if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+    p.boxSize = &box->size;
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+    p.radius = &sphere->radius;
+  } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+    p.radius = &capsule->radius;
+    p.height = &capsule->height;
+  } else if (p.mover) {
+    p.radius = &p.mover->radius;
+    p.height = &p.mover->height;
+  }
   p.serial = nextSerial++;
   p.trigger = !p.mover && c.isTrigger;
   p.parent = c.transform().parent();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsScene.h"
@@ -93,6 +94,59 @@ TEST(Raycast, SeesCollidersWhereCodeMovedReparentedOrScaledThem) {
   t.SetLocalScale({3, 1, 1});
   scene.physics.SyncTransforms();
   EXPECT_NEAR(scene.physics.Raycast({-5, 0, 0}, {1, 0, 0}).distance, 5.5f, 1e-3f);
+}
+
+// Long after a collider was placed, code may change its settings in place;
+// the next frame must see each of them.
+TEST(Raycast, SeesSettingsCodeChangedOnStandingColliders) {
+  auto near = [](Walls& s) -> engine::Collider* {
+    return s.world.Find("Near")->GetComponent<engine::BoxCollider>();
+  };
+  auto ball = [](Walls& s) -> engine::Collider* {
+    engine::GameObject* o = s.world.CreateObject("Ball");
+    o->transform().SetPosition({3, 0, 0});
+    return o->AddComponent<engine::SphereCollider>();  // radius 0.5
+  };
+  auto pole = [](float y) {
+    return [y](Walls& s) -> engine::Collider* {
+      engine::GameObject* o = s.world.CreateObject("Pole");
+      o->transform().SetPosition({3, y, 0});
+      return o->AddComponent<engine::CapsuleCollider>();  // radius 0.5, height 2
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<engine::Collider*(Walls&)> make;
+    std::function<void(engine::Collider&)> change;
+    float before, after;  // the ray's distance from the origin along +x
+  };
+  const Case cases[] = {
+      {"box size", near,
+       [](engine::Collider& c) { static_cast<engine::BoxCollider&>(c).size.x = 3; }, 4.5f, 3.5f},
+      {"centre", near,
+       [](engine::Collider& c) {
+         c.center = {-1, 0, 0};
+       },
+       4.5f, 3.5f},
+      {"trigger", near, [](engine::Collider& c) { c.isTrigger = true; }, 4.5f, 9.5f},
+      {"sphere radius", ball,
+       [](engine::Collider& c) { static_cast<engine::SphereCollider&>(c).radius = 2; }, 2.5f, 1},
+      {"capsule radius", pole(0),
+       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).radius = 2; }, 2.5f, 1},
+      {"capsule height", pole(3),
+       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).height = 8; }, 4.5f,
+       2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Walls scene;
+    engine::Collider* collider = c.make(scene);
+    scene.Steps(3);
+    EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, c.before, 1e-3f);
+    c.change(*collider);
+    scene.Steps(1);
+    EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, c.after, 1e-3f);
+  }
 }
 
 TEST(Raycast, IgnoresDisabledDeactivatedAndDestroyedColliders) {
