@@ -47,8 +47,10 @@ constexpr int kBoxSlots = 12;
 // A line of an order is one box.
 constexpr int kMaxLine = 12;
 constexpr int kMaxLines = 5;
-// A good is reordered once this many of its slots stand empty.
+// A good is reordered once this many of its slots stand empty; in the last
+// minutes of a day, once one does.
 constexpr int kReorderAt = 3;
+constexpr double kTopUpSeconds = 180;
 constexpr double kStallSeconds = 120;
 constexpr int kMaxCustomers = 10;
 // A record is written 0.2 s after its object appears and goes with it;
@@ -994,7 +996,8 @@ struct Bot::Impl {
     return nullptr;
   }
 
-  void Restock() {
+  // Orders a good once `least` of its slots stand empty.
+  void Restock(int least = kReorderAt) {
     const std::vector<Row> rows = Rows();
     if (rows.empty()) return;
     for (const Row& r : rows) {
@@ -1020,7 +1023,7 @@ struct Bot::Impl {
     std::map<const Good*, int> lack = Lacking(Rows());
     std::vector<std::pair<int, const Good*>> wanted;
     for (auto& [g, n] : lack) {
-      if (n >= kReorderAt) wanted.emplace_back(n, g);
+      if (n >= least) wanted.emplace_back(n, g);
     }
     if (wanted.empty()) return;
     std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
@@ -1038,7 +1041,7 @@ struct Bot::Impl {
       const std::optional<double> price = LeadingNumber(Text(item + "/Price"));
       if (!price || *price <= 0) continue;
       const int take = std::min({n, kMaxLine, static_cast<int>(budget / *price)});
-      if (take < kReorderAt) continue;
+      if (take < least) continue;
       Do("type " + Quoted(item + "/Adding/Quantity/QuantityField") + " " + std::to_string(take));
       Do("frames 1");
       const std::string before = Text("TotalPrice");
@@ -1436,7 +1439,11 @@ struct Bot::Impl {
       const int before = static_cast<int>(Shelves().size());
       Buy();
       if (static_cast<int>(Shelves().size()) != before) continue;
-      if (Cash() >= 5) Restock();
+      // The day ends with every row topped up, so its save is a full store.
+      // Nothing long is begun in the last half minute: the day ends on time.
+      if (Cash() >= 5 && Now() < end - 30) {
+        Restock(Now() >= end - kTopUpSeconds ? 1 : kReorderAt);
+      }
       if (Now() >= nextPrices) {
         nextPrices = Now() + 300;
         SetPrices();
@@ -1447,7 +1454,7 @@ struct Bot::Impl {
         Restart();
         continue;
       }
-      Serve(20);
+      Serve(std::min(20.0, std::max(1.0, end - Now())));
     }
     LeaveCounter();
     BotResult result;
