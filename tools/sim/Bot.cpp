@@ -43,7 +43,6 @@ constexpr double kReserve = 30;
 constexpr double kUnitCost = 2;
 constexpr int kRowSlots = 5;
 constexpr int kRows = 4;
-constexpr int kBoxSlots = 12;
 // A line of an order is one box.
 constexpr int kMaxLine = 12;
 constexpr int kMaxLines = 5;
@@ -240,6 +239,7 @@ struct Bot::Impl {
   std::string goodsMismatch;
 
   int frame = 0;
+  double relaunchedAt = -10;
   bool unflushed = false;  // the store had writes not yet saved after the last frame
   double recordMismatchSince = -1;
   double aheadSince = -1;
@@ -429,18 +429,7 @@ struct Bot::Impl {
     }
     return n;
   }
-  int UnitsIn(engine::GameObject& box) const {
-    if (std::getenv("AISLE_BOT_TRACE")) {
-      int n = 0;
-      for (int i = 0; i < kBoxSlots; ++i) {
-        engine::GameObject* slot = FindBelow(box.transform(), "Slot" + std::to_string(i));
-        if (slot && slot->transform().childCount() > 0) ++n;
-      }
-      if (n != UnitsBelow(box.transform()))
-        std::fprintf(stderr, "  ## slots %d, units %d\n", n, UnitsBelow(box.transform()));
-    }
-    return UnitsBelow(box.transform());
-  }
+  int UnitsIn(engine::GameObject& box) const { return UnitsBelow(box.transform()); }
 
   // The good a box holds, by its units' name.
   const Good* GoodInBox(engine::GameObject& box) const {
@@ -468,7 +457,6 @@ struct Bot::Impl {
     if (list.size() < notificationsSeen) notificationsSeen = 0;  // a new scene
     for (; notificationsSeen < list.size(); ++notificationsSeen) {
       const std::string& text = list[notificationsSeen].text;
-      if (std::getenv("AISLE_BOT_TRACE")) std::fprintf(stderr, "  ## notice %s\n", text.c_str());
       static const std::string kEmployee = "EMPLOYEE SOLD: $";
       if (text.rfind(kEmployee, 0) == 0) {
         std::optional<Cents> sold = money::ParseAmount(text.substr(kEmployee.size()));
@@ -582,12 +570,6 @@ struct Bot::Impl {
       return true;
     });
     const GoodsCensus& g = runner->Goods();
-    static int lastBox = 0;
-    if (std::getenv("AISLE_BOT_TRACE") && g.GoneFrom(GoodsPlace::Box) != lastBox) {
-      lastBox = g.GoneFrom(GoodsPlace::Box);
-      std::fprintf(stderr, "  ## gone from boxes %d, thrown %d, in trash %zu\n", lastBox,
-                   unitsThrown, inTrash.size());
-    }
     const int sold = g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee);
     std::string what;
     if (g.GoneFrom(GoodsPlace::Rack) + g.GoneFrom(GoodsPlace::Customer) +
@@ -647,7 +629,8 @@ struct Bot::Impl {
     CheckCustomers();
     CheckRecords();
     if (ledgerOpen) CheckGoods();
-    if (frame % (kFramesPerSecond * 60) == 0) WriteRow();
+    // No row in the seconds a relaunched store reloads its racks.
+    if (frame % (kFramesPerSecond * 60) == 0 && Now() - relaunchedAt > 2) WriteRow();
   }
 
   // ---- playing ----
@@ -1140,7 +1123,6 @@ struct Bot::Impl {
       if (Usable("DropBtn")) {
         Do("press DropBtn");
         inTrash.emplace_back(&box, left);
-        if (std::getenv("AISLE_BOT_TRACE")) std::fprintf(stderr, "  ## thrown box with %d\n", left);
         Do("wait 1.5");
         if (Shown("OpenDoorCutscene")) Do("until hidden OpenDoorCutscene within 10");
       }
@@ -1209,12 +1191,16 @@ struct Bot::Impl {
       if (now && *now >= target - 0.005) continue;
       engine::GameObject* rowObject =
           FindBelow(r.shelf->transform(), "Row" + std::to_string(r.row));
-      if (!rowObject) continue;
+      engine::GameObject* tag = rowObject ? FindBelow(rowObject->transform(), "PriceTag") : nullptr;
+      if (!tag) continue;
       LeaveCounter();
       const glm::vec3 at = r.shelf->transform().position();
-      Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.z - 1.6f));
-      Do("aim " + AddressOf(*rowObject));
-      Do("frames 2");
+      for (float d : {1.6f, 1.2f, 2.2f, 0.9f}) {
+        Do("teleport " + Fixed(at.x) + " 0 " + Fixed(at.z - d));
+        Do("aim " + AddressOf(*tag));
+        Do("frames 2");
+        if (Usable("ChangePriceBtn")) break;
+      }
       if (!Usable("ChangePriceBtn")) continue;
       Do("press ChangePriceBtn");
       Do("frames 1");
@@ -1371,6 +1357,7 @@ struct Bot::Impl {
                       g.LiveAt(GoodsPlace::Employee) + g.LiveAt(GoodsPlace::Elsewhere);
     const Held before = hold();
     Do("restart");
+    relaunchedAt = Now();
     Do("wait 1");
     ++restarts;
     customers.clear();
