@@ -233,8 +233,8 @@ struct Bot::Impl {
   std::vector<std::pair<engine::Ref<engine::GameObject>, int>> inTrash;
   int unitsSoldAtCounter = 0;
   int unitsClosedOut = 0;
-  // Goods seen gone before the last relaunch (the census counts from 0
-  // again in each scene it starts; this keeps the day's sums).
+  int unitsWalkedOut = 0;  // taken out by customers turned back at the shut door
+  // A difference between the census and the ledger, and since when.
   double goodsMismatchSince = -1;
   std::string goodsMismatch;
 
@@ -572,9 +572,14 @@ struct Bot::Impl {
     const GoodsCensus& g = runner->Goods();
     const int sold = g.GoneFrom(GoodsPlace::Checkout) + g.GoneFrom(GoodsPlace::Employee);
     std::string what;
-    if (g.GoneFrom(GoodsPlace::Rack) + g.GoneFrom(GoodsPlace::Customer) +
-            g.GoneFrom(GoodsPlace::Elsewhere) >
-        0) {
+    // A customer mid-pick when the door shuts may reach the exit before
+    // its picking ends, and leaves with what it took: the game lets it.
+    // Only then do goods go with a customer.
+    if (g.GoneFrom(GoodsPlace::Customer) > unitsWalkedOut && Flag("IsClosed")) {
+      unitsWalkedOut = g.GoneFrom(GoodsPlace::Customer);
+    }
+    if (g.GoneFrom(GoodsPlace::Rack) + g.GoneFrom(GoodsPlace::Elsewhere) > 0 ||
+        g.GoneFrom(GoodsPlace::Customer) > unitsWalkedOut) {
       what = "units vanished without a sale";
     } else if (unitsOrdered != g.Live() + g.Gone() + unitsClosedOut) {
       what = std::to_string(unitsOrdered) + " units ordered, " + std::to_string(g.Live()) +
