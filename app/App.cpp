@@ -297,6 +297,7 @@ void App::Draw() {
   glViewport(0, 0, width, height);
   ImDrawData* data = ImGui::GetDrawData();
   for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
+  hudTriangles_ = data->TotalIdxCount / 3;
   ImGui_ImplOpenGL3_RenderDrawData(data);
   drawSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();
   if (wantScreenshot_) {
@@ -576,5 +577,12 @@ bool App::StepFrame() {
 }
 
 int App::renderersDrawn() const { return scene_ ? scene_->lastRendererCount() : 0; }
+
+long App::sceneTriangles() const { return scene_ ? scene_->lastTriangles() : 0; }
+
+void App::RequestScreenshot(const std::string& path) {
+  options_.screenshotPath = path;
+  wantScreenshot_ = true;
+}
 
 }  // namespace aisle::app

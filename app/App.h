@@ -52,6 +52,10 @@ class App {
   bool StepFrame();  // false once the game has quit
   int drawCalls() const { return drawCalls_; }
   int renderersDrawn() const;
+  long sceneTriangles() const;
+  long hudTriangles() const { return hudTriangles_; }
+  // The next drawn frame is also written to PATH (a PNG).
+  void RequestScreenshot(const std::string& path);
   engine::World* world() const { return world_; }
 
  private:
@@ -105,6 +109,7 @@ class App {
   std::unique_ptr<engine::TemporaryFolder> temporarySave_;  // removed at exit
   bool screenshotDone_ = false;
   int drawCalls_ = 0;
+  long hudTriangles_ = 0;
   double drawSeconds_ = 0;  // this frame's drawing, inside the world's frame
   FrameStats drawStats_;
 };

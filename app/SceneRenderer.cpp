@@ -217,6 +217,7 @@ void SceneRenderer::DrawInstances(int meshIndex, size_t first, size_t count) {
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(count));
   ++drawCalls_;
+  triangles_ += static_cast<long>(mesh.indexCount / 3) * static_cast<long>(count);
 }
 
 void SceneRenderer::Upload() {
@@ -274,6 +275,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
                         const std::vector<WorldUiVertex>& worldUi,
                         const std::vector<unsigned int>& worldUiIndices, GLuint atlas) {
   drawCalls_ = 0;
+  triangles_ = 0;
   CollectFrame(world, {width, height}, frame_);
   const glm::ivec2 size = frame_.renderSize;
   if (!sceneTarget_.Ensure(size.x, size.y, Framebuffer::Kind::Color)) return 0;
@@ -506,6 +508,7 @@ void SceneRenderer::DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
   glUniform1i(worldUi_.Uniform("uAtlas"), 0);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
+  triangles_ += static_cast<long>(indices.size() / 3);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

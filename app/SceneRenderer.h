@@ -35,6 +35,9 @@ class SceneRenderer {
 
   const FrameScene& lastFrame() const { return frame_; }
   int lastRendererCount() const { return frame_.rendererCount; }
+  // Triangles the last frame sent, shadow map included: the software
+  // renderer's setup cost grows with them, whatever their size.
+  long lastTriangles() const { return triangles_; }
 
  private:
   struct Mesh {
@@ -82,6 +85,7 @@ class SceneRenderer {
   bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
   int drawCalls_ = 0;
+  long triangles_ = 0;
 };
 
 }  // namespace aisle::app

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <fstream>
 
 #include "app/App.h"
@@ -69,6 +71,13 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   state.counters["draw_calls"] = app.drawCalls();
   state.counters["draw_calls_most"] = most;
   state.counters["renderers"] = app.renderersDrawn();
+  state.counters["scene_triangles"] = double(app.sceneTriangles());
+  state.counters["hud_triangles"] = double(app.hudTriangles());
+  // AISLE_BENCH_SHOT=DIR: a picture of the measured view, to judge by eye.
+  if (const char* dir = std::getenv("AISLE_BENCH_SHOT")) {
+    app.RequestScreenshot(std::string(dir) + (kind == SaveKind::Full ? "/full.png" : "/empty.png"));
+    app.StepFrame();
+  }
 }
 BENCHMARK_CAPTURE(BM_WindowFrame, full, SaveKind::Full)
     ->Unit(benchmark::kMillisecond)
