@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -98,6 +99,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(const char* header, std::string& error) {
+  shaderHeader_ = header;
   ShaderProgram* programs[] = {&lit_, &shadow_, &outline_, &sky_, &composite_, &halo_, &worldUi_};
   auto sources = shaders::Programs();
   for (size_t i = 0; i < sources.size(); ++i) {
@@ -304,9 +306,11 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (frame_.camera.valid) DrawOpaque();
+  // After the opaque pass, at the far plane: only the pixels nothing covers
+  // are shaded, which indoors is few.
   DrawSky();
   if (frame_.camera.valid) {
-    DrawOpaque();
     DrawWorldUi(worldUi, worldUiIndices, atlas);
     DrawOutlines(float(size.x) / float(std::max(width, 1)));
     DrawTransparent();
@@ -361,7 +365,8 @@ void SceneRenderer::DrawShadows() {
 }
 
 void SceneRenderer::DrawSky() {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   sky_.Use();
   SetMat4(sky_, "uInvViewProj", glm::inverse(viewProj_));
@@ -376,35 +381,52 @@ void SceneRenderer::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
+const ShaderProgram& SceneRenderer::LitProgram(int lights) {
+  auto at = static_cast<size_t>(std::clamp(lights, 0, FrameScene::kMaxPointLights));
+  if (!litForLights_[at] && !litFailed_[at]) {
+    const shaders::ProgramSource& p = shaders::Programs()[0];
+    auto program = std::make_unique<ShaderProgram>();
+    std::string defines = std::string(p.defines) + "\n#define LIGHT_COUNT " + std::to_string(at);
+    if (program->Build(shaderHeader_.c_str(), defines, p.vertex, p.fragment, p.name)) {
+      litForLights_[at] = std::move(program);
+    } else {
+      litFailed_[at] = true;
+    }
+  }
+  return litForLights_[at] ? *litForLights_[at] : lit_;
+}
+
 void SceneRenderer::SetLitUniforms() {
-  lit_.Use();
-  SetMat4(lit_, "uViewProj", viewProj_);
-  SetMat4(lit_, "uShadowViewProj", shadowViewProj_);
-  SetVec3(lit_, "uCameraPos", frame_.camera.position);
-  SetVec3(lit_, "uToSun", -glm::normalize(frame_.sunDirection));
-  SetVec3(lit_, "uSunColor", frame_.sunColor);
-  glUniform1f(lit_.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
-  SetVec3(lit_, "uSkyAmbient", frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f);
-  SetVec3(lit_, "uGroundAmbient", frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f));
   GLint count = static_cast<GLint>(frame_.pointLights.size());
-  glUniform1i(lit_.Uniform("uLightCount"), count);
+  const ShaderProgram& lit = LitProgram(count);
+  lit.Use();
+  SetMat4(lit, "uViewProj", viewProj_);
+  SetMat4(lit, "uShadowViewProj", shadowViewProj_);
+  SetVec3(lit, "uCameraPos", frame_.camera.position);
+  SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
+  SetVec3(lit, "uSunColor", frame_.sunColor);
+  glUniform1f(lit.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+  SetVec3(lit, "uSkyAmbient", frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f);
+  SetVec3(lit, "uGroundAmbient", frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f));
+  glUniform1i(lit.Uniform("uLightCount"), count);
   glm::vec4 positions[FrameScene::kMaxPointLights];
   glm::vec4 colors[FrameScene::kMaxPointLights];
   for (GLint i = 0; i < count; ++i) {
+    // The shader's forms: 1 / range^2, and the colour at the share lamps add.
     const PointLightDraw& l = frame_.pointLights[static_cast<size_t>(i)];
-    positions[i] = glm::vec4(l.position, l.range);
-    colors[i] = glm::vec4(l.color, 1);
+    positions[i] = glm::vec4(l.position, 1.0f / std::max(l.range * l.range, 1e-8f));
+    colors[i] = glm::vec4(l.color * 0.35f, 1);
   }
   if (count) {
-    glUniform4fv(lit_.Uniform("uLightPos"), count, glm::value_ptr(positions[0]));
-    glUniform4fv(lit_.Uniform("uLightColor"), count, glm::value_ptr(colors[0]));
+    glUniform4fv(lit.Uniform("uLightPos"), count, glm::value_ptr(positions[0]));
+    glUniform4fv(lit.Uniform("uLightColor"), count, glm::value_ptr(colors[0]));
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
-  glUniform1i(lit_.Uniform("uShadowMap"), 0);
-  glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
-  SetVec3(lit_, "uFogColor", kHorizon);
-  glUniform1f(lit_.Uniform("uFogDensity"), 0.012f);
+  glUniform1i(lit.Uniform("uShadowMap"), 0);
+  glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+  SetVec3(lit, "uFogColor", kHorizon);
+  glUniform1f(lit.Uniform("uFogDensity"), 0.012f);
 }
 
 void SceneRenderer::DrawOpaque() {

@@ -66,6 +66,9 @@ class SceneRenderer {
                    const std::vector<unsigned int>& indices, GLuint atlas);
   void Composite(int width, int height);
   void SetLitUniforms();
+  // The lit program for this many point lights, built on first use; the
+  // general one when a fixed count does not build.
+  const ShaderProgram& LitProgram(int lights);
 
   FrameScene frame_;
   // Each shape twice: detailed, then coarse for round shapes far away.
@@ -79,6 +82,9 @@ class SceneRenderer {
   GLuint haloVao_ = 0, haloBuffer_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+  std::string shaderHeader_;
+  std::array<std::unique_ptr<ShaderProgram>, FrameScene::kMaxPointLights + 1> litForLights_;
+  std::array<bool, FrameScene::kMaxPointLights + 1> litFailed_{};
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
   Framebuffer sceneTarget_, shadowTarget_;
   glm::mat4 viewProj_{1}, shadowViewProj_{1};

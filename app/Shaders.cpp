@@ -94,6 +94,13 @@ uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 
+// The window compiles one program per number of lights it meets: a fixed
+// count lets the compiler unroll the loop and read the lights directly,
+// which a software renderer feels on every pixel.
+#ifndef LIGHT_COUNT
+#define LIGHT_COUNT uLightCount
+#endif
+
 layout(location = 0) out vec4 fragColor;
 
 float SunVisibility(vec3 n) {
@@ -125,18 +132,26 @@ void main() {
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * 0.8;
   light += uSunColor * wrapped * mix(0.35, 1.0, visibility) * 0.5;
 
-  for (int i = 0; i < uLightCount; ++i) {
+  // uLightPos.w holds 1 / range^2 and uLightColor is pre-scaled, so the
+  // loop needs no division or square root.
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
-    float dist = length(d);
-    float range = uLightPos[i].w;
-    float fall = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
-    float diffuse = clamp(dot(n, d / max(dist, 1e-4)) * 0.7 + 0.3, 0.0, 1.0);
-    light += uLightColor[i].rgb * fall * fall * diffuse * 0.35;
+    float d2 = dot(d, d);
+    float fall = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
+    float diffuse = clamp(dot(n, d) * inversesqrt(max(d2, 1e-8)) * 0.7 + 0.3, 0.0, 1.0);
+    light += uLightColor[i].rgb * (fall * fall * diffuse);
   }
 
+  // Powers by multiplying: pow() is an exp and a log per pixel in software.
   vec3 h = normalize(uToSun + v);
-  float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * visibility;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+  float s2 = max(dot(n, h), 0.0);
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  s2 *= s2;
+  float specular = s2 * s2 * 0.12 * visibility;
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.10;
 
   vec3 color = vColor.rgb * light + uSunColor * specular + uSkyAmbient * rim + vEmission.rgb;
   float fog = 1.0 - exp(-uFogDensity * max(distance - 12.0, 0.0));
