@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// How hard an agent looks for a way around the others: the velocities it
+// tries each frame (none: it only keeps apart and is pushed aside).
+enum class ObstacleAvoidance { None, Low, Medium, Good, High };
+
 class NavMeshAgent final : public Behaviour<NavMeshAgent> {
  public:
   float speed = 3.5f;           // units per second
@@ -20,6 +24,7 @@ class NavMeshAgent final : public Behaviour<NavMeshAgent> {
   float height = 2.0f;
   float baseOffset = 0.0f;  // the transform stands this far above the mesh
   bool updateRotation = true;
+  ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::High;
   // Stops where it is, keeping its path; clear it to walk on.
   bool isStopped = false;
 

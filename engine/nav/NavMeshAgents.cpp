@@ -28,8 +28,10 @@ void NavMeshWorld::Impl::FillParams(AgentState& s) const {
                   DT_CROWD_SEPARATION;
   // Avoidance plans a way around others: an agent standing still has none
   // to plan, and the crowd still pushes it aside when it is run into.
-  if (a.hasPath_ && p.maxSpeed > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  p.obstacleAvoidanceType = 0;
+  const bool avoids = a.obstacleAvoidance != ObstacleAvoidance::None;
+  if (avoids && a.hasPath_ && p.maxSpeed > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType =
+      avoids ? static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidance) - 1) : 0;
   p.separationWeight = 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/mat3x3.hpp>
 #include <thread>
@@ -271,6 +272,13 @@ bool NavMeshWorld::Impl::Build(const NavMeshBuildSettings& s) {
     LogError("NavMeshWorld: could not set up the crowd.");
     Destroy();
     return false;
+  }
+  for (int i = 0; i < static_cast<int>(std::size(kAvoidanceSampling)); ++i) {
+    dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+    p.adaptiveDivs = kAvoidanceSampling[i].divs;
+    p.adaptiveRings = kAvoidanceSampling[i].rings;
+    p.adaptiveDepth = kAvoidanceSampling[i].depth;
+    crowd->setObstacleAvoidanceParams(i, &p);
   }
   filter.setIncludeFlags(kWalkFlag);
   filter.setExcludeFlags(0);

@@ -42,6 +42,13 @@ inline constexpr float kMovedByCode = 1e-3f;
 inline const float kTargetExtents[3] = {2.0f, 4.0f, 2.0f};
 inline const float kWideExtents[3] = {8.0f, 8.0f, 8.0f};
 
+// Velocity samples of the avoidance qualities Low..High, in Detour's adaptive
+// pattern: (divisions x rings + 1) x depth. High is Detour's own default (75).
+struct AvoidanceSampling {
+  unsigned char divs, rings, depth;
+};
+inline constexpr AvoidanceSampling kAvoidanceSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 2, 5}};
+
 inline glm::vec3 Glm(const float* v) { return {v[0], v[1], v[2]}; }
 
 // Tile layers are small; they are stored as they are.

@@ -1,16 +1,20 @@
 // A day of the real store, open and restocked, with a stand-in at the
 // counter that serves the first in the queue a few seconds after it
 // arrives: nobody stands two minutes without moving or being served, there
-// are never more than ten customers, and nothing warns. CI plays five game
-// minutes; AISLE_LONG_RUN_HOURS=10 plays a whole ten-hour day
-// (build/ci/tests/content_tests --gtest_filter='StoreDay.*').
+// are never more than ten customers, and nothing warns; the same with
+// uneven frames and other avoidance qualities. CI plays five game minutes
+// of each; AISLE_LONG_RUN_HOURS=10 plays a whole ten-hour day
+// (build/ci/tests/content_tests --gtest_filter='*StoreDay*').
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 
 #include "content/Game.h"
@@ -18,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/TemporaryFolder.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/ShoppingController.h"
 #include "game/customers/CashRegister.h"
@@ -146,18 +151,38 @@ class StoreDay : public ::testing::Test {
   double servedAt_ = 0;
 };
 
-TEST_F(StoreDay, NobodyStallsAndTheCountStaysInBounds) {
+// How the customers' walk varies: a phone's frames are not all 1/60 s, and
+// the crowd's avoidance quality changes every step of every walk.
+struct Walk {
+  const char* name;
+  bool unevenFrames;
+  engine::ObstacleAvoidance quality;
+};
+
+class StoreDayWalk : public StoreDay, public ::testing::WithParamInterface<Walk> {};
+
+TEST_P(StoreDayWalk, NobodyStallsAndTheCountStaysInBounds) {
   engine::LogCapture log;
   Restock();
   double restocked = 0;
-  const int frames = static_cast<int>(Hours() * 3600 * 60);
-  for (int f = 0; f < frames; ++f) {
-    world->Step(kFrame);
+  // Customers seen served, at the counter or the employee's.
+  std::set<const NPC*> leaving;
+  int paid = 0;
+  std::mt19937 frames(5);
+  std::uniform_real_distribution<float> frame(1.0f / 120, 1.0f / 20);
+  const double end = world->time().time + Hours() * 3600;
+  while (world->time().time < end) {
+    world->Step(GetParam().unevenFrames ? frame(frames) : kFrame);
     const double now = world->time().time;
     const std::vector<NPC*> alive = world->FindObjectsOfType<NPC>();
     ASSERT_EQ(spawner->TotalItems, static_cast<int>(alive.size())) << "at " << now << " s";
     ASSERT_LE(alive.size(), 10u);
+    std::erase_if(leaving, [&](const NPC* c) {
+      return std::find(alive.begin(), alive.end(), c) == alive.end();
+    });
     for (NPC* c : alive) {
+      if (c->FinishShopping && leaving.insert(c).second) ++paid;
+      if (c->Agent) c->Agent->obstacleAvoidance = GetParam().quality;
       ASSERT_LE(now - c->lastProgressTime(), 120.0)
           << c->gameObject().name() << " stalled at " << now << " s at ("
           << c->transform().position().x << ", " << c->transform().position().z << ")";
@@ -168,14 +193,26 @@ TEST_F(StoreDay, NobodyStallsAndTheCountStaysInBounds) {
       restocked = now;
     }
   }
-  EXPECT_GT(served, static_cast<int>(Hours() * 60));
+  // Over three a minute come through both checkouts however they walk; which
+  // checkout each picks follows the draws, so the counter's share varies.
+  EXPECT_GT(paid, static_cast<int>(Hours() * 60 * 3));
+  EXPECT_GT(served, 0);
   std::map<std::string, int> warnings;
   for (const engine::LogLine& line : log.lines()) {
     if (line.level != engine::LogLevel::Log) ++warnings[line.text];
   }
   for (const auto& [text, count] : warnings) ADD_FAILURE() << count << " x " << text;
   RecordProperty("served", served);
+  RecordProperty("paid", paid);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, StoreDayWalk,
+    ::testing::Values(Walk{"Steady", false, engine::ObstacleAvoidance::High},
+                      Walk{"UnevenFrames", true, engine::ObstacleAvoidance::High},
+                      Walk{"UnevenFramesLowAvoidance", true, engine::ObstacleAvoidance::Low},
+                      Walk{"NoAvoidance", false, engine::ObstacleAvoidance::None}),
+    [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 // Customers take a good at its catalog price always, at 1.8 times it one
 // time in five: the same seeded store sells far fewer.

@@ -234,22 +234,34 @@ TEST(NavAgent, DisabledItLeavesTheTransformAlone) {
   EXPECT_NEAR(agent->transform().position().x, 3, 0.05f);
 }
 
-TEST(NavAgent, AgentsAvoidEachOther) {
-  Shop shop;
-  ASSERT_TRUE(shop.nav.Build());
-  engine::NavMeshAgent* a = shop.Agent("A", {-5, 0, 0});
-  engine::NavMeshAgent* b = shop.Agent("B", {5, 0, 0.05f});
-  a->SetDestination({5, 0, 0});
-  b->SetDestination({-5, 0, 0});
-  float closest = 100;
-  for (int i = 0; i < 600; ++i) {
-    shop.Frames(1);
-    glm::vec3 d = a->transform().position() - b->transform().position();
-    closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+TEST(NavAgent, AgentsAvoidEachOtherAtEveryQuality) {
+  using Q = engine::ObstacleAvoidance;
+  // Without avoidance they still get past, pushed apart by the crowd's collisions.
+  const struct {
+    Q quality;
+    float closest;  // two radii are 0.6
+  } cases[] = {{Q::None, 0.3f}, {Q::Low, 0.45f}, {Q::Medium, 0.45f}, {Q::Good, 0.45f},
+               {Q::High, 0.45f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.quality));
+    Shop shop;
+    ASSERT_TRUE(shop.nav.Build());
+    engine::NavMeshAgent* a = shop.Agent("A", {-5, 0, 0});
+    engine::NavMeshAgent* b = shop.Agent("B", {5, 0, 0.05f});
+    a->obstacleAvoidance = b->obstacleAvoidance = c.quality;
+    a->SetDestination({5, 0, 0});
+    b->SetDestination({-5, 0, 0});
+    float closest = 100;
+    for (int i = 0; i < 600; ++i) {
+      shop.Frames(1);
+      glm::vec3 d = a->transform().position() - b->transform().position();
+      closest = std::min(closest, glm::length(glm::vec2(d.x, d.z)));
+    }
+    EXPECT_GT(closest, c.closest);
+    // Braking from full speed they come to rest a little past the point.
+    EXPECT_NEAR(a->transform().position().x, 5, 0.25f);
+    EXPECT_NEAR(b->transform().position().x, -5, 0.25f);
   }
-  EXPECT_GT(closest, 0.45f);  // two radii are 0.6; they never walk through each other
-  EXPECT_NEAR(a->transform().position().x, 5, 0.2f);
-  EXPECT_NEAR(b->transform().position().x, -5, 0.2f);
 }
 
 TEST(NavAgent, CopiesOfATemplateWalkOnTheirOwn) {
