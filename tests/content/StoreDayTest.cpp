@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <random>
 #include <set>
@@ -158,6 +159,8 @@ struct Walk {
   bool unevenFrames;
   engine::ObstacleAvoidance quality;
 };
+
+void PrintTo(const Walk& walk, std::ostream* out) { *out << walk.name; }
 
 class StoreDayWalk : public StoreDay, public ::testing::WithParamInterface<Walk> {};
 
