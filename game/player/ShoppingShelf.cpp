@@ -7,11 +7,13 @@
 
 namespace {
 
-// Every active "PriceTag" under `node` points back to `row`.
+// Every active "PriceTag" under `node` points back to `row`. Active is
+// judged by the objects' own switches: a unit first switched on (an unpacked
+// piece) wakes before its children are marked active in the hierarchy.
 void TagPrices(engine::Transform& node, Racks& row) {
   for (engine::Transform* child : node.children()) {
     engine::GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy()) continue;
+    if (!object.activeSelf()) continue;
     if (object.name() == ShoppingScripts::SceneNames::kPriceTag) {
       SetPrice* tag = object.GetComponent<SetPrice>();
       if (!tag) tag = object.AddComponent<SetPrice>();

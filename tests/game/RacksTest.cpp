@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "StoreScene.h"
 #include "engine/core/Log.h"
@@ -43,10 +44,12 @@ class Rows : public ::testing::Test {
     computer->COMP.emplace_back(category);
   }
 
-  // A unit of one row of `slots` slots and two price labels.
-  Racks* MakeRow(const std::string& id, int slots = 4) {
+  // A unit of one row of `slots` slots and two price labels; `off`: built
+  // switched off, as furniture waits in its delivery box.
+  Racks* MakeRow(const std::string& id, int slots = 4, bool off = false) {
     engine::World::BuildScope scope(*world);
     engine::GameObject* root = world->CreateObject("Shelf");
+    if (off) root->SetActive(false);
     root->AddComponent<ShelfReference>()->IDIInformation = id;
     auto* shelf = root->AddComponent<ShoppingShelf>();
     engine::GameObject* rowObject = world->CreateObject("Row0", &root->transform());
@@ -105,6 +108,24 @@ TEST_F(Rows, CreationLinksRowsAndPriceTags) {
     }
   }
   EXPECT_EQ(tags, 3);  // the background and both tags
+}
+
+// An unpacked piece is switched on long after it was built: its tags link
+// then, except one switched off.
+TEST_F(Rows, UnitSwitchedOnLaterLinksItsActiveTags) {
+  Racks* row = MakeRow(kUnitA, 4, true);
+  std::vector<engine::GameObject*> tags;
+  for (engine::Transform* child : row->transform().children()) {
+    if (child->gameObject().name() == "PriceTag") tags.push_back(&child->gameObject());
+  }
+  ASSERT_EQ(tags.size(), 2u);
+  tags[1]->SetActive(false);
+  row->transform().parent()->gameObject().SetActive(true);
+  auto* first = tags[0]->GetComponent<SetPrice>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Shelf.get(), row);
+  EXPECT_EQ(tags[1]->GetComponent<SetPrice>(), nullptr);
+  EXPECT_NE(row->transform().Find("PriceBG")->gameObject().GetComponent<SetPrice>(), nullptr);
 }
 
 TEST_F(Rows, MixedRowSavesAndReloads) {
