@@ -1,8 +1,7 @@
 #include "bench/full/Saves.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 
+#include "bench/SaveFile.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/ShopBackend.h"
 #include "game/core/ShopStrings.h"
@@ -30,23 +29,9 @@ const std::filesystem::path kFullStore =
     std::filesystem::path(AISLE_BENCH_FULL) / "full_store.json";
 
 std::string WriteFull(engine::KeyValueStore& store) {
-  std::ifstream file(kFullStore);
-  if (!file) return "cannot read " + kFullStore.string() + " (scripts/make-full-store makes it)";
-  nlohmann::json doc = nlohmann::json::parse(file, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("store")) return kFullStore.string() + " is not a save";
-  for (const auto& [key, entry] : doc["store"].items()) {
-    const std::string kind = entry.value("kind", "");
-    if (kind == "text") {
-      store.SetString(key, entry["value"].get<std::string>());
-    } else if (kind == "float") {
-      store.SetFloat(key, entry["value"].get<float>());
-    } else if (kind == "int") {
-      store.SetInt(key, entry["value"].get<int>());
-    } else {
-      return kFullStore.string() + ": unknown kind of " + key;
-    }
-  }
-  return {};
+  if (!std::filesystem::exists(kFullStore))
+    return "cannot read " + kFullStore.string() + " (scripts/make-full-store makes it)";
+  return ReadSaveInto(kFullStore, store);
 }
 
 }  // namespace

@@ -18,10 +18,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/SaveFile.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/customers/CashRegister.h"
@@ -45,22 +44,9 @@ double Hours() {
 
 // Writes the stored save into a fresh folder; empty when it cannot.
 std::string WriteSave(const std::filesystem::path& dir) {
-  std::ifstream file(kSave);
-  if (!file) return "cannot read " + kSave.string();
-  nlohmann::json doc = nlohmann::json::parse(file, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("store")) return kSave.string() + " is not a save";
   engine::KeyValueStore store;
   if (engine::StoreStatus status = store.Open(dir); !status) return status.message;
-  for (const auto& [key, entry] : doc["store"].items()) {
-    const std::string kind = entry.value("kind", "");
-    if (kind == "text") {
-      store.SetString(key, entry["value"].get<std::string>());
-    } else if (kind == "float") {
-      store.SetFloat(key, entry["value"].get<float>());
-    } else if (kind == "int") {
-      store.SetInt(key, entry["value"].get<int>());
-    }
-  }
+  if (std::string error = aisle::bench::ReadSaveInto(kSave, store); !error.empty()) return error;
   if (engine::StoreStatus status = store.Flush(); !status) return status.message;
   return {};
 }
