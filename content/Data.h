@@ -141,6 +141,7 @@ struct Sign {
   glm::vec2 size{1};
   float yaw = 0;
   bool colored = false;  // painted in the store colour
+  std::string on;        // an expansion opening: the sign goes when that room opens
 };
 struct DoorStyle {
   bool hingeAtStart = true;

@@ -187,6 +187,12 @@ void ReadBuilding(Reader& r, const json& doc, StoreLayout& s, UniqueNames& names
       sign.size = r.Vec2Of(g, "size");
       sign.yaw = r.Number(g, "yaw", 0);
       sign.colored = r.Flag(g, "colored", false);
+      if (r.Has(g, "on")) {
+        sign.on = r.String(g, "on");
+        if (!expansions.count(sign.on)) {
+          r.Fail("on", Quoted(sign.on) + " is not an expansion opening");
+        }
+      }
       s.signs.push_back(std::move(sign));
     });
     s.facadeBand = ReadVolume(r, b, "facadeBand");

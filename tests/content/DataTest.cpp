@@ -362,6 +362,9 @@ TEST(Data, BadStoreLayoutIsRefused) {
       {"expansion renamed",
        [](json& d) { d["building"]["walls"][2]["openings"][0]["name"] = "BoxThree"; },
        {"building", "\"walls\"", "\"BoxOne\""}},
+      {"sign on a door",
+       [](json& d) { d["building"]["signs"][4]["on"] = "doorFront"; },
+       {"signs[4]", "\"on\"", "\"doorFront\" is not an expansion opening"}},
       // Layout numbers the builders take from the file.
       {"no facade band",
        [](json& d) { d["building"].erase("facadeBand"); },

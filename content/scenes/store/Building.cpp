@@ -215,6 +215,10 @@ void StoreBuilder::Sign(const content::Sign& sign) {
   GameObject* canvas = ui_.WorldCanvas("Text", board, {sign.size.x * 200, sign.size.y * 200}, 200);
   canvas->transform().SetLocalPosition({0, 0, -0.035f});
   ui_.Caption(canvas, sign.text, sign.size.y * 200 * 0.62f, C("signText"));
+  // Hung on its room's blocker, it goes with the blocker when the room is bought.
+  if (!sign.on.empty()) {
+    if (GameObject* blocker = world_.Find(sign.on)) board->transform().SetParent(&blocker->transform());
+  }
 }
 
 void StoreBuilder::Building() {
