@@ -181,24 +181,37 @@ void World::DeactivateComponent(Component& c) {
 }
 
 void World::RefreshActive(GameObject& object, bool notify) {
-  Transform* parent = object.transform_->parent_;
-  bool now = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-  if (now == object.activeInHierarchy_) return;
-  object.activeInHierarchy_ = now;
-  if (notify && !object.isTemplate_ && !object.awaitingActivation_) {
-    for (size_t i = 1; i < object.components_.size(); ++i) {
-      Component& c = *object.components_[i];
+  // The whole subtree takes its new state before any component hears of it,
+  // so a component waking on a parent sees its children as they now are
+  // (as it does when a copy is built already active).
+  std::vector<Ref<GameObject>> changed;
+  MarkActive(object, changed);
+  if (changed.empty() || !notify) return;
+  const bool now = changed.front()->activeInHierarchy_;
+  for (Ref<GameObject>& ref : changed) {
+    GameObject* o = ref.get();
+    if (!o || o->activeInHierarchy_ != now) continue;  // gone, or a callback flipped it back
+    if (o->isTemplate_ || o->awaitingActivation_) continue;
+    for (size_t i = 1; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
       if (now) {
         ActivateComponent(c);
       } else {
         DeactivateComponent(c);
         if (c.sequenceCount_ > 0) StopSequencesOf(c);
       }
-      if (object.activeInHierarchy_ != now) return;  // a callback flipped it back
+      if (o->activeInHierarchy_ != now) break;
     }
   }
-  std::vector<Transform*> children = object.transform_->children_;
-  for (Transform* child : children) RefreshActive(child->gameObject(), notify);
+}
+
+void World::MarkActive(GameObject& object, std::vector<Ref<GameObject>>& changed) {
+  Transform* parent = object.transform_->parent_;
+  bool now = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  if (now == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = now;
+  changed.emplace_back(&object);
+  for (Transform* child : object.transform_->children_) MarkActive(child->gameObject(), changed);
 }
 
 World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }

@@ -172,6 +172,7 @@ class World {
   void ActivateComponent(Component& component);
   void DeactivateComponent(Component& component);
   void RefreshActive(GameObject& object, bool notify);
+  void MarkActive(GameObject& object, std::vector<Ref<GameObject>>& changed);
   void ActivateBuilt();
   void RunPendingStarts();
 

@@ -121,6 +121,36 @@ TEST(Frame, ParentDeactivationReachesChildren) {
   EXPECT_EQ(journal, (Journal{"OnDisable", "OnEnable"}));
 }
 
+namespace {
+// Counts, as it wakes and each time it is enabled, the children that are active.
+class ChildCounter : public engine::Behaviour<ChildCounter> {
+ public:
+  std::vector<int> seen;
+  void Awake() override { Count(); }
+  void OnEnable() override { Count(); }
+  void Count() {
+    int n = 0;
+    for (engine::Transform* child : transform().children()) n += child->gameObject().activeInHierarchy();
+    seen.push_back(n);
+  }
+};
+}  // namespace
+
+// Switched on later, a parent wakes seeing its children as they now are, as a
+// copy built already active does; a child switched off stays unseen.
+TEST(Frame, ActivatedParentWakesWithItsChildrenActive) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  parent->SetActive(false);
+  world.CreateObject("on", &parent->transform());
+  world.CreateObject("also on", &parent->transform());
+  world.CreateObject("off", &parent->transform())->SetActive(false);
+  auto* counter = parent->AddComponent<ChildCounter>();
+  EXPECT_TRUE(counter->seen.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(counter->seen, (std::vector<int>{2, 2}));
+}
+
 TEST(Frame, DisabledComponentSkipsItsUpdatesOnly) {
   Journal journal;  // outlives the world, which reports to it as it goes
   World world;
