@@ -84,6 +84,8 @@ TEST_F(SoundDeviceTest, MusicArrivesFromTheWorker) {
   music->Play();
   device.Update(world);
   ASSERT_EQ(device.lastVoices().size(), 1u);
+  // Made in the frame, it would hold that frame up.
+  EXPECT_EQ(device.lastVoices()[0].samples, nullptr);
   for (int i = 0; i < 500 && !device.lastVoices()[0].samples; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     device.Update(world);
