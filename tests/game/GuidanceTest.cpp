@@ -278,9 +278,13 @@ TEST_F(Guidance, ABlinkRateOfZeroFlipsEveryFrame) {
   Outlines o = MakeOutlines(*world);
   Frames(1);
   o.hints->StartCashierBlinking(0);
-  const bool first = o.cashier->enabled();
-  Frames(1);
-  EXPECT_NE(o.cashier->enabled(), first);
+  bool last = o.cashier->enabled();
+  // Every frame, not once: a blink that stuck after its first flip is caught.
+  for (int frame = 0; frame < 4; ++frame) {
+    Frames(1);
+    EXPECT_NE(o.cashier->enabled(), last) << "frame " << frame;
+    last = o.cashier->enabled();
+  }
   o.hints->TurnOffOutline();
   EXPECT_FALSE(o.cashier->enabled());
 }
