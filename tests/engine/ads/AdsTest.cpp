@@ -68,8 +68,8 @@ TEST_F(AdsFixture, EventsWaitForTheFrameNeverInsideACall) {
   events.clear();
   ads.Load(AdFormat::Interstitial, "I");
   Run(1.5f);
-  ads.Show(AdFormat::Interstitial, "I");
   const size_t before = events.size();
+  ads.Show(AdFormat::Interstitial, "I");
   ads.Close(false);
   EXPECT_EQ(events.size(), before) << "Show and Close only queue";
   world.Step(1.0f / 60);
