@@ -51,13 +51,10 @@ void CashRegister::FindPartners() {
 }
 
 void CashRegister::Update() {
-  // The player (with the shared flags) may come into the scene after the
-  // counter started.
-  if (!BOOL || !CharacterManager) Start();
+  if (!BOOL || !CharacterManager) FindPartners();
   // A customer gone in the middle of its service must not hold the counter.
   if (IsBussy && !Served()) DropService();
   if (!IsLocked) return;
-  if (!BOOL || !CharacterManager) FindPartners();
   if (PlayerCharacter* player = CharacterManager.get()) {
     if (player->_Controller) player->_Controller->SetEnabled(false);
     if (FlyOut) player->transform().SetPosition(FlyOut->position() - Offset);
