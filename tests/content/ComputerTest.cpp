@@ -403,8 +403,10 @@ TEST_F(Computer, LevelLocksFollowTheLevel) {
   auto& ui = engine::UISystem::Of(*world_);
   for (const char* mark : {"LevelLock/LockLevelText", "LevelLock/Padlock"}) {
     const engine::UIRect m = ui.ScreenRectOf(*Part("Lettuce", mark));
+    ASSERT_FALSE(m.empty()) << mark << " is not laid out";  // else nothing overlaps it
     for (const char* text : {"ItemName", "ItemDescription", "Price"}) {
       const engine::UIRect t = ui.ScreenRectOf(*Part("Lettuce", text));
+      ASSERT_FALSE(t.empty()) << text << " is not laid out";
       EXPECT_TRUE(m.Intersect(t).empty()) << mark << " lies over " << text;
     }
   }
