@@ -129,6 +129,7 @@ TEST_F(HudLayout, NothingToPressOrReadLiesUnderTheBannerOrTheNotifications) {
     }
     for (const Pair& p : apart) {
       EXPECT_FALSE(p.ra.empty()) << p.a << " is off the screen";
+      EXPECT_FALSE(p.rb.empty()) << p.b << " is off the screen";  // else it overlaps nothing
       EXPECT_FALSE(Overlap(p.ra, p.rb))
           << p.a << " " << Describe(p.ra) << " overlaps " << p.b << " " << Describe(p.rb);
     }
