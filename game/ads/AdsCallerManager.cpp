@@ -212,9 +212,11 @@ void AdsCallerManager::OnAdEvent(const AdEvent& e) {
   else if (e.unit == RewardedAdUnitId && e.format == AdFormat::Rewarded)
     OnRewarded(e);
   else if (e.unit == BannerAdUnitId && e.format == AdFormat::Banner)
-    OnBanner(e);
+    OnBannerEvent(e, BannerAdUnitId, BannerAdCounter, Bannercounter_1, bannerWanted_,
+                  &AdsCallerManager::SetupBanner);
   else if (e.unit == MRecAdUnitId && e.format == AdFormat::MRec)
-    OnMRec(e);
+    OnBannerEvent(e, MRecAdUnitId, BannerAdCounter_2, Bannercounter_2, mrecWanted_,
+                  &AdsCallerManager::SetupMRec);
   else if (e.unit == AppOpenUnitId && e.format == AdFormat::AppOpen) {
     if (e.type == AdEventType::Hidden) {
       fullScreenClosedAt_ = Now();
@@ -298,35 +300,22 @@ void AdsCallerManager::RewardDropped(const char* why) {
   if (RewardEffectManager* effects = RewardEffectManager::instance()) effects->RewardDeclined();
 }
 
-void AdsCallerManager::OnBanner(const AdEvent& e) {
+// Banner and MRec alike: the first load applies the wish; a failed load
+// sets the unit up again, at most twice.
+void AdsCallerManager::OnBannerEvent(const AdEvent& e, const std::string& unit, int& stage,
+                                     int& failures, bool wanted, void (AdsCallerManager::*setup)()) {
   if (e.type == AdEventType::Loaded) {
-    if (BannerAdCounter == 1) {
-      if (bannerWanted_)
-        Ads()->ShowBanner(BannerAdUnitId);
+    if (stage == 1) {
+      if (wanted)
+        Ads()->ShowBanner(unit);
       else
-        Ads()->HideBanner(BannerAdUnitId);
-      BannerAdCounter = 2;
+        Ads()->HideBanner(unit);
+      stage = 2;
     }
   } else if (e.type == AdEventType::LoadFailed) {
-    ++Bannercounter_1;
-    BannerAdCounter = 0;
-    if (Bannercounter_1 <= 2) SetupBanner();
-  }
-}
-
-void AdsCallerManager::OnMRec(const AdEvent& e) {
-  if (e.type == AdEventType::Loaded) {
-    if (BannerAdCounter_2 == 1) {
-      if (mrecWanted_)
-        Ads()->ShowBanner(MRecAdUnitId);
-      else
-        Ads()->HideBanner(MRecAdUnitId);
-      BannerAdCounter_2 = 2;
-    }
-  } else if (e.type == AdEventType::LoadFailed) {
-    ++Bannercounter_2;
-    BannerAdCounter_2 = 0;
-    if (Bannercounter_2 <= 2) SetupMRec();
+    ++failures;
+    stage = 0;
+    if (failures <= 2) (this->*setup)();
   }
 }
 

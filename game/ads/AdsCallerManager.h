@@ -67,8 +67,8 @@ class AdsCallerManager : public engine::Behaviour<AdsCallerManager> {
   void OnAdEvent(const engine::AdEvent& e);
   void OnInterstitial(const engine::AdEvent& e);
   void OnRewarded(const engine::AdEvent& e);
-  void OnBanner(const engine::AdEvent& e);
-  void OnMRec(const engine::AdEvent& e);
+  void OnBannerEvent(const engine::AdEvent& e, const std::string& unit, int& stage, int& failures,
+                     bool wanted, void (AdsCallerManager::*setup)());
   void AppOpenStep();
   void FormatStep();
   void SetupBanner();
