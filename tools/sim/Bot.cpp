@@ -389,6 +389,10 @@ struct Bot::Impl {
     return FindBelow(shelf.transform(), "Slot" + std::to_string(row * kRowSlots + i));
   }
 
+  engine::GameObject* RowObject(engine::GameObject& shelf, int row) const {
+    return FindBelow(shelf.transform(), "Row" + std::to_string(row));
+  }
+
   int EmptyInRow(engine::GameObject& shelf, int row) const {
     int empty = 0;
     for (int i = 0; i < kRowSlots; ++i) {
@@ -430,6 +434,11 @@ struct Bot::Impl {
     return n;
   }
   int UnitsIn(engine::GameObject& box) const { return UnitsBelow(box.transform()); }
+  int InBoxes() const {
+    int n = 0;
+    for (engine::GameObject* box : All("Interactive Box")) n += UnitsIn(*box);
+    return n;
+  }
 
   // The good a box holds, by its units' name.
   const Good* GoodInBox(engine::GameObject& box) const {
@@ -601,8 +610,7 @@ struct Bot::Impl {
   void WriteRow() {
     if (!csv.is_open()) return;
     const int racks = OnRacks();
-    int inBoxes = 0;
-    for (engine::GameObject* box : All("Interactive Box")) inBoxes += UnitsIn(*box);
+    const int inBoxes = InBoxes();
     int queue = 0;
     const std::vector<engine::GameObject*> now = Customers();
     for (engine::GameObject* c : now) {
@@ -938,11 +946,7 @@ struct Bot::Impl {
       }
     }
     if (open.empty()) return out;
-    std::map<const Good*, int> spare;
-    for (engine::GameObject* box : All("Interactive Box")) {
-      if (box->transform().parent() != nullptr || InTrash(*box)) continue;
-      if (const Good* g = GoodInBox(*box)) spare[g] += UnitsIn(*box);
-    }
+    std::map<const Good*, int> spare = WaitingInBoxes();
     for (const Row& r : out) {
       if (r.good) spare[r.good] -= r.empty;
     }
@@ -954,14 +958,21 @@ struct Bot::Impl {
     return out;
   }
 
+  // Units of each good in boxes standing about, neither in hand nor in the trash.
+  std::map<const Good*, int> WaitingInBoxes() const {
+    std::map<const Good*, int> waiting;
+    for (engine::GameObject* box : All("Interactive Box")) {
+      if (box->transform().parent() != nullptr || InTrash(*box)) continue;
+      if (const Good* g = GoodInBox(*box)) waiting[g] += UnitsIn(*box);
+    }
+    return waiting;
+  }
+
   // Units a good lacks on its rows, less what waits for it in boxes.
   std::map<const Good*, int> Lacking(const std::vector<Row>& rows) const {
     std::map<const Good*, int> lack;
     for (const Row& r : rows) lack[r.good] += r.empty;
-    for (engine::GameObject* box : All("Interactive Box")) {
-      if (box->transform().parent() != nullptr || InTrash(*box)) continue;
-      if (const Good* g = GoodInBox(*box)) lack[g] -= UnitsIn(*box);
-    }
+    for (auto& [g, n] : WaitingInBoxes()) lack[g] -= n;
     return lack;
   }
 
@@ -1082,7 +1093,7 @@ struct Bot::Impl {
 
   // Fills one row from the box in hand until the row is full or the box empty.
   void FillRow(engine::GameObject& shelf, int row, engine::GameObject& box) {
-    engine::GameObject* rowObject = FindBelow(shelf.transform(), "Row" + std::to_string(row));
+    engine::GameObject* rowObject = RowObject(shelf, row);
     if (!rowObject) return;
     const glm::vec3 at = shelf.transform().position();
     // A customer picking goods may stand in the way: step aside and retry.
@@ -1176,7 +1187,7 @@ struct Bot::Impl {
 
   // The price a row's label shows, if any.
   std::optional<double> LabelPrice(engine::GameObject& shelf, int row) const {
-    engine::GameObject* r = FindBelow(shelf.transform(), "Row" + std::to_string(row));
+    engine::GameObject* r = RowObject(shelf, row);
     if (!r) return std::nullopt;
     engine::GameObject* tag = FindBelow(r->transform(), "Price");
     if (!tag) return std::nullopt;
@@ -1194,8 +1205,7 @@ struct Bot::Impl {
       const double target = std::round(r.good->price * kMarkUp * 100) / 100;
       const std::optional<double> now = LabelPrice(*r.shelf, r.row);
       if (now && *now >= target - 0.005) continue;
-      engine::GameObject* rowObject =
-          FindBelow(r.shelf->transform(), "Row" + std::to_string(r.row));
+      engine::GameObject* rowObject = RowObject(*r.shelf, r.row);
       engine::GameObject* tag = rowObject ? FindBelow(rowObject->transform(), "PriceTag") : nullptr;
       if (!tag) continue;
       LeaveCounter();
@@ -1327,10 +1337,8 @@ struct Bot::Impl {
       float cash;
     };
     auto hold = [&] {
-      int inBoxes = 0;
-      for (engine::GameObject* box : All("Interactive Box")) inBoxes += UnitsIn(*box);
       return Held{static_cast<int>(Shelves().size()),
-                  static_cast<int>(All("Interactive Box").size()), OnRacks(), inBoxes,
+                  static_cast<int>(All("Interactive Box").size()), OnRacks(), InBoxes(),
                   runner->store().GetFloat("CashValue")};
     };
     // Customers take goods off the racks until the very end: the door is
