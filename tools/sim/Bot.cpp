@@ -1228,14 +1228,18 @@ struct Bot::Impl {
     }
   }
 
-  void OpenDoor() {
-    if (!Flag("IsClosed")) return;
+  // Opens the shut door, or shuts the open one.
+  void PressDoor() {
     LeaveCounter();
     Do("goto doorFront");
     Do("aim doorFront");
     Do("frames 2");
     Do("press BtnInteract");
     Do("frames 1");
+  }
+
+  void OpenDoor() {
+    if (Flag("IsClosed")) PressDoor();
   }
 
   bool Waiting() const {
@@ -1344,13 +1348,7 @@ struct Bot::Impl {
     // Customers take goods off the racks until the very end: the door is
     // shut and the last ones served before the relaunch, as a player closing
     // for the night would.
-    if (!Flag("IsClosed")) {
-      Do("goto doorFront");
-      Do("aim doorFront");
-      Do("frames 2");
-      Do("press BtnInteract");
-      Do("frames 1");
-    }
+    if (!Flag("IsClosed")) PressDoor();
     for (int k = 0; k < 20 && !Customers().empty() && !Stopped(); ++k) Serve(15);
     LeaveCounter();
     Do("wait 3");  // the last box dropped at the bin goes
