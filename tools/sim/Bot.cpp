@@ -26,6 +26,7 @@
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/customers/CheckoutMoney.h"
+#include "game/customers/NPC.h"
 #include "tools/sim/Script.h"
 #include "tools/sim/Subsystems.h"
 
@@ -174,14 +175,6 @@ std::optional<double> LeadingNumber(const std::string& text) {
   const double value = std::strtod(begin, &end);
   if (end == begin) return std::nullopt;
   return value;
-}
-
-bool IsCustomer(const engine::GameObject& object) {
-  for (const auto& component : object.components()) {
-    const std::string type = component->TypeName();
-    if (type == "NPC" || type.ends_with("::NPC")) return true;
-  }
-  return false;
 }
 
 engine::GameObject* FindBelow(engine::Transform& parent, std::string_view name) {
@@ -360,9 +353,7 @@ struct Bot::Impl {
 
   std::vector<engine::GameObject*> Customers() const {
     std::vector<engine::GameObject*> out;
-    for (engine::GameObject* o : runner->world().objects()) {
-      if (o && o->activeInHierarchy() && IsCustomer(*o)) out.push_back(o);
-    }
+    for (NPC* npc : runner->world().FindObjectsOfType<NPC>()) out.push_back(&npc->gameObject());
     return out;
   }
 
