@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -139,60 +138,35 @@ struct Scene {
   }
 };
 
-// LoadAllData alone: parsing the records and making the objects.
-void BM_LoadAllData(benchmark::State& state) {
+// A fresh scene per iteration (untimed), then LoadAllData and `frames`
+// frames timed.
+void Restore(benchmark::State& state, int frames) {
   SavedStore save(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<Scene>();
     state.ResumeTiming();
     scene->hub->LoadAllData();
+    for (int frame = 0; frame < frames; ++frame) scene->world.Step(1.0f / 60);
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
 }
+
+// LoadAllData alone: parsing the records and making the objects.
+void BM_LoadAllData(benchmark::State& state) { Restore(state, 0); }
 BENCHMARK(BM_LoadAllData)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The whole restore a player waits for: LoadAllData, then the frame in
 // which every piece records itself and reloads its racks.
-void BM_RestoreWithRacks(benchmark::State& state) {
-  SavedStore save(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = std::make_unique<Scene>();
-    state.ResumeTiming();
-    scene->hub->LoadAllData();
-    scene->world.Step(1.0f / 60);
-    state.PauseTiming();
-    scene.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
+void BM_RestoreWithRacks(benchmark::State& state) { Restore(state, 1); }
 BENCHMARK(BM_RestoreWithRacks)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity();
-
-}  // namespace
-
-namespace {
 
 // Until every box has recorded itself too (its first record comes 0.2 s
 // after it is made): the first quarter second of a relaunched store.
-void BM_RestoreFirstQuarterSecond(benchmark::State& state) {
-  SavedStore save(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = std::make_unique<Scene>();
-    state.ResumeTiming();
-    scene->hub->LoadAllData();
-    for (int frame = 0; frame < 15; ++frame) scene->world.Step(1.0f / 60);
-    state.PauseTiming();
-    scene.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
+void BM_RestoreFirstQuarterSecond(benchmark::State& state) { Restore(state, 15); }
 BENCHMARK(BM_RestoreFirstQuarterSecond)
     ->Arg(1)
     ->Arg(2)
