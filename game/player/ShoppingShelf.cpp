@@ -7,13 +7,11 @@
 
 namespace {
 
-// Every active "PriceTag" under `node` points back to `row`. Active is
-// judged by the objects' own switches: a unit first switched on (an unpacked
-// piece) wakes before its children are marked active in the hierarchy.
+// Every active "PriceTag" under `node` points back to `row`.
 void TagPrices(engine::Transform& node, Racks& row) {
   for (engine::Transform* child : node.children()) {
     engine::GameObject& object = child->gameObject();
-    if (!object.activeSelf()) continue;
+    if (!object.activeInHierarchy()) continue;
     if (object.name() == ShoppingScripts::SceneNames::kPriceTag) {
       SetPrice* tag = object.GetComponent<SetPrice>();
       if (!tag) tag = object.AddComponent<SetPrice>();
