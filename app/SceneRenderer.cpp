@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "app/Meshes.h"
 #include "app/SceneCollector.h"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kShadowMapSize = 1536;
 constexpr float kShadowRadius = 16.0f;  // world units around the point the camera looks at
+constexpr float kShadowCentreStep = 2.0f;
 
 // Palette of the sky and the light around the store.
 constexpr glm::vec3 kZenith(0.33f, 0.58f, 0.90f);
@@ -146,7 +147,8 @@ bool SceneRenderer::Init(const char* header, std::string& error) {
                         reinterpret_cast<void*>(offsetof(WorldUiVertex, color)));
   glBindVertexArray(0);
 
-  if (!shadowTarget_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow)) {
+  if (!shadowTarget_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow) ||
+      !keptShadow_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow)) {
     error = "the driver cannot render shadow maps";
     return false;
   }
@@ -225,7 +227,9 @@ void SceneRenderer::DrawInstances(int meshIndex, size_t first, size_t count) {
 void SceneRenderer::Upload() {
   instances_.clear();
   mainBatches_.clear();
-  shadowBatches_.clear();
+  keptBatches_.clear();
+  movingBatches_.clear();
+  casterCache_.Begin();
   const Frustum view(viewProj_);
   const Frustum light(shadowViewProj_);
   const glm::vec3 eye = frame_.camera.position;
@@ -238,7 +242,6 @@ void SceneRenderer::Upload() {
   for (int s = 0; s < kShapeCount; ++s) {
     detailed.clear();
     coarse_.clear();
-    casters_.clear();
     for (const MeshInstance& i : frame_.opaque[static_cast<size_t>(s)]) {
       const glm::vec3 centre(i.model[3]);
       const float radius = RadiusOf(i);
@@ -249,7 +252,7 @@ void SceneRenderer::Upload() {
       }
       if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster &&
           light.Sees(centre, radius)) {
-        casters_.push_back(i);
+        casterCache_.Add(IsRound(s) ? kShapeCount + s : s, i);
       }
     }
     // Near to far, so that the depth test spares the shading of hidden pixels.
@@ -261,7 +264,23 @@ void SceneRenderer::Upload() {
     std::sort(coarse_.begin(), coarse_.end(), nearer);
     batch(mainBatches_, s, detailed);
     batch(mainBatches_, kShapeCount + s, coarse_);
-    batch(shadowBatches_, IsRound(s) ? kShapeCount + s : s, casters_);
+  }
+  if (shadowsWanted_) {
+    casterCache_.Sort(shadowViewProj_);
+    // Casters come grouped by mesh: one draw for each run.
+    auto runs = [this](std::vector<Batch>& out,
+                       const std::vector<ShadowCasterCache::Caster>& list) {
+      for (const ShadowCasterCache::Caster& c : list) {
+        if (out.empty() || out.back().mesh != c.mesh ||
+            out.back().first + out.back().count != instances_.size()) {
+          out.push_back({c.mesh, instances_.size(), 0});
+        }
+        instances_.push_back(c.instance);
+        ++out.back().count;
+      }
+    };
+    if (casterCache_.rebuild()) runs(keptBatches_, casterCache_.kept());
+    runs(movingBatches_, casterCache_.moving());
   }
   transparentFirst_ = instances_.size();
   for (const TransparentDraw& t : frame_.transparent) instances_.push_back(t.instance);
@@ -331,6 +350,9 @@ bool SceneRenderer::ComputeShadowView() {
   forward.y = 0;
   if (glm::dot(forward, forward) > 1e-6f) forward = glm::normalize(forward);
   glm::vec3 center = frame_.camera.position + forward * (kShadowRadius * 0.5f);
+  // On a coarse grid, so that the view, and with it the kept map of what
+  // stands still, changes only now and then as the player walks and turns.
+  center = glm::round(center / kShadowCentreStep) * kShadowCentreStep;
   center.y = 0;
   glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAtLH(center + toSun * 60.0f, center, up);
@@ -348,9 +370,7 @@ bool SceneRenderer::ComputeShadowView() {
 void SceneRenderer::DrawShadows() {
   shadowsDrawn_ = false;
   if (!shadowsWanted_) return;
-  shadowTarget_.Bind();
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // thin shelves and quads cast from both sides
@@ -358,7 +378,25 @@ void SceneRenderer::DrawShadows() {
   glPolygonOffset(1.5f, 2.0f);
   shadow_.Use();
   SetMat4(shadow_, "uShadowViewProj", shadowViewProj_);
-  for (const Batch& b : shadowBatches_) DrawInstances(b.mesh, b.first, b.count);
+  // What stands still is drawn into the kept map only when it changes; the
+  // map is copied over last frame's moving casters, which are drawn again.
+  const bool rebuild = casterCache_.rebuild();
+  if (rebuild) {
+    keptShadow_.Bind();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const Batch& b : keptBatches_) DrawInstances(b.mesh, b.first, b.count);
+  }
+  if (rebuild || movingDrawn_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowTarget_.fbo());
+    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  movingDrawn_ = !movingBatches_.empty();
+  if (movingDrawn_) {
+    shadowTarget_.Bind();
+    for (const Batch& b : movingBatches_) DrawInstances(b.mesh, b.first, b.count);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   shadowsDrawn_ = true;

@@ -12,6 +12,7 @@
 #include "app/FrameScene.h"
 #include "app/GlUtil.h"
 #include "app/Meshes.h"
+#include "app/ShadowCasterCache.h"
 #include "app/UiRenderer.h"
 
 namespace engine {
@@ -74,8 +75,9 @@ class SceneRenderer {
   // Each shape twice: detailed, then coarse for round shapes far away.
   std::array<Mesh, 2 * kShapeCount> meshes_;
   std::vector<MeshInstance> instances_;  // this frame's, as uploaded
-  std::vector<Batch> mainBatches_, shadowBatches_;
-  std::vector<MeshInstance> coarse_, casters_;  // scratch, kept for their capacity
+  std::vector<Batch> mainBatches_, keptBatches_, movingBatches_;
+  std::vector<MeshInstance> coarse_;  // scratch, kept for its capacity
+  ShadowCasterCache casterCache_;
   size_t transparentFirst_ = 0;
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
@@ -86,10 +88,12 @@ class SceneRenderer {
   std::array<std::unique_ptr<ShaderProgram>, FrameScene::kMaxPointLights + 1> litForLights_;
   std::array<bool, FrameScene::kMaxPointLights + 1> litFailed_{};
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
-  Framebuffer sceneTarget_, shadowTarget_;
+  // The sun's depth map as sampled, and the kept one of the casters that stand still.
+  Framebuffer sceneTarget_, shadowTarget_, keptShadow_;
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
   bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
+  bool movingDrawn_ = false;  // shadowTarget_ holds moving casters over the kept map
   int drawCalls_ = 0;
   long triangles_ = 0;
 };

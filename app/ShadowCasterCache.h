@@ -1,0 +1,55 @@
+#pragma once
+// Sorts the sun's shadow casters into those that stand still, drawn once into
+// a kept depth map, and those that move, drawn every frame over a copy of it.
+// Plain data, so that the sorting is tested without GL.
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "app/FrameScene.h"
+
+namespace aisle::app {
+
+class ShadowCasterCache {
+ public:
+  // Frames a caster must keep its place before it joins the kept map: a
+  // customer pausing at a shelf stays among the moving ones.
+  static constexpr int kSettleFrames = 30;
+
+  struct Caster {
+    int mesh;
+    MeshInstance instance;
+  };
+
+  // This frame's casters, grouped by mesh, then Sort() once.
+  void Begin();
+  void Add(int mesh, const MeshInstance& instance);
+  void Sort(const glm::mat4& shadowViewProj);
+
+  // The kept map must be drawn again this frame, from kept().
+  bool rebuild() const { return rebuild_; }
+  // On a rebuild frame, what goes into the kept map.
+  const std::vector<Caster>& kept() const { return kept_; }
+  // Every frame, what is drawn over the kept map's copy.
+  const std::vector<Caster>& moving() const { return moving_; }
+
+ private:
+  struct Entry {
+    uint64_t key;
+    int still;  // frames in a row it has been where it is, this one included
+  };
+  static uint64_t KeyOf(int mesh, const MeshInstance& instance);
+
+  std::vector<Caster> all_, kept_, moving_;
+  std::vector<Entry> entries_;
+  std::unordered_map<uint64_t, int> still_, stillNext_;
+  std::unordered_map<uint64_t, int> keptCount_, seen_;
+  size_t keptTotal_ = 0;
+  glm::mat4 keptView_{1};
+  bool valid_ = false;
+  bool rebuild_ = false;
+};
+
+}  // namespace aisle::app
