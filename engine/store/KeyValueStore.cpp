@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -26,6 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 
 KeyValueStore* gCurrent = nullptr;
+// Counts changes of any store's values and of the current store.
+std::atomic<std::uint64_t> gChanges{0};
+
+void SetCurrent(KeyValueStore* store) {
+  gCurrent = store;
+  gChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 // "AISL": tells our saves from any other SQLite file.
 constexpr int32_t kApplicationId = 0x4149534C;
@@ -263,11 +271,12 @@ struct KeyValueStore::Attempt {
 
 KeyValueStore::~KeyValueStore() {
   Close();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) SetCurrent(nullptr);
 }
 
 KeyValueStore* KeyValueStore::Current() { return gCurrent; }
-void KeyValueStore::MakeCurrent() { gCurrent = this; }
+void KeyValueStore::MakeCurrent() { SetCurrent(this); }
+std::uint64_t KeyValueStore::Changes() { return gChanges.load(std::memory_order_relaxed); }
 
 fs::path KeyValueStore::DataFolder(const fs::path& option) {
   if (!option.empty()) return option;
@@ -338,6 +347,7 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
   path_ = dir / kFileName;
 
   // Values not yet flushed stay; everything else comes from the file.
+  gChanges.fetch_add(1, std::memory_order_relaxed);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.pending) {
       ++it;
@@ -384,7 +394,7 @@ StoreStatus KeyValueStore::Open(const fs::path& folder) {
     ReleaseLock();
     return attempt.status;
   }
-  gCurrent = this;
+  SetCurrent(this);
   return {};
 }
 
@@ -501,6 +511,7 @@ KeyValueStore::Attempt KeyValueStore::OpenExisting() {
       ++liveCount_;
     }
   }
+  gChanges.fetch_add(1, std::memory_order_relaxed);
   // Root ignores file modes, so only SQLite knows whether it could open for writing.
   if (sqlite3_db_readonly(db_, "main") == 1) {
     saveProblem_ =
@@ -708,7 +719,7 @@ StoreStatus KeyValueStore::Close() {
   if (isOpen()) status = Flush();
   CloseDatabase();
   ReleaseLock();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) SetCurrent(nullptr);
   return status;
 }
 
@@ -816,6 +827,7 @@ void KeyValueStore::Write(std::string_view key, Value value) {
 }
 
 void KeyValueStore::MarkPending(Map::iterator it) {
+  gChanges.fetch_add(1, std::memory_order_relaxed);
   if (it->second.pending) return;
   it->second.pending = true;
   pending_.push_back(&*it);

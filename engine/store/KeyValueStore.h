@@ -91,6 +91,10 @@ class KeyValueStore {
 
   static KeyValueStore* Current();
   void MakeCurrent();
+  // Counts every change to any store's values and every change of the
+  // current store: code that reads a setting each frame reads it again only
+  // when this moved.
+  static std::uint64_t Changes();
 
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;

@@ -79,13 +79,16 @@ void AdsCallerManager::DelaySett() {
 
 void AdsCallerManager::Update() {
   if (duplicate_) return;
-  if (ShopBackend::GetValueFromInt(InterstitialRequestKey) == 1) {
-    ShowInterStitialAd();
-    ShopBackend::SaveData(InterstitialRequestKey, "0", DataType::IntV);
-  }
-  if (ShopBackend::GetValueFromInt(RewardRequestKey) == 1) {
-    RewardedAdShowMultiple();
-    ShopBackend::SaveData(RewardRequestKey, "0", DataType::IntV);
+  // Nothing stored since the last look: no new request.
+  if (requests_.Changed()) {
+    if (ShopBackend::GetValueFromInt(InterstitialRequestKey) == 1) {
+      ShowInterStitialAd();
+      ShopBackend::SaveData(InterstitialRequestKey, "0", DataType::IntV);
+    }
+    if (ShopBackend::GetValueFromInt(RewardRequestKey) == 1) {
+      RewardedAdShowMultiple();
+      ShopBackend::SaveData(RewardRequestKey, "0", DataType::IntV);
+    }
   }
   // The rewarded ad closed without paying and no late reward came.
   if (rewardedHiddenAt_ >= 0 && Now() - rewardedHiddenAt_ >= RewardGraceSeconds) {

@@ -9,6 +9,7 @@
 #include "engine/ads/Ads.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/StoreWatch.h"
 
 class AdsCallerManager : public engine::Behaviour<AdsCallerManager> {
  public:
@@ -90,4 +91,6 @@ class AdsCallerManager : public engine::Behaviour<AdsCallerManager> {
   bool rewardPaid_ = false;
   float rewardedHiddenAt_ = -1;
   float fullScreenClosedAt_ = -1e9f;
+  // The ad requests come as stored values.
+  ShoppingScripts::StoreWatch requests_;
 };

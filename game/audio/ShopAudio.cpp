@@ -19,6 +19,10 @@ void ShopAudio::Start() {
 }
 
 void ShopAudio::LateUpdate() {
-  if (MusicBg) MusicBg->SetVolume(ShopBackend::GetVolume(VolumeMode::music));
-  if (SoundClick) SoundClick->SetVolume(ShopBackend::GetVolume(VolumeMode::sound));
+  if (stored_.Changed()) {
+    music_ = ShopBackend::GetVolume(VolumeMode::music);
+    sound_ = ShopBackend::GetVolume(VolumeMode::sound);
+  }
+  if (MusicBg) MusicBg->SetVolume(music_);
+  if (SoundClick) SoundClick->SetVolume(sound_);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "game/core/StoreWatch.h"
 
 class ShopAudio : public engine::Behaviour<ShopAudio> {
  public:
@@ -13,4 +14,9 @@ class ShopAudio : public engine::Behaviour<ShopAudio> {
   void Start() override;
   // After every other update, so a volume stored this frame is heard at once.
   void LateUpdate() override;
+
+ private:
+  ShoppingScripts::StoreWatch stored_;
+  float music_ = 1;
+  float sound_ = 1;
 };

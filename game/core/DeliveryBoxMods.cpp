@@ -6,6 +6,8 @@
 #include "game/core/SceneNames.h"
 
 void DeliveryBoxMods::Update() {
+  // Scanned goods go, and the list would otherwise grow all day.
+  std::erase_if(modsHighDone, [](const engine::Ref<engine::GameObject>& model) { return !model; });
   for (const auto& model : modsHighDone) {
     if (model) Glow(*model, false);
   }

@@ -44,7 +44,7 @@ void ShelfReference::Start() {
 }
 
 void ShelfReference::Update() {
-  if (!MovingGhost) RotationTo = glm::vec3(0, transform().eulerAngles().y, 0);
+  if (!MovingGhost) RotationTo = glm::vec3(0, euler_.Of(transform().rotation()).y, 0);
 }
 
 void ShelfReference::LateUpdate() {
@@ -58,7 +58,7 @@ void ShelfReference::LateUpdate() {
     return;
   }
   glm::vec3 position = transform().position();
-  glm::vec3 rotation = transform().eulerAngles();
+  glm::vec3 rotation = euler_.Of(transform().rotation());
   if (SameVector(position, PositionMe) && SameVector(rotation, RotationMe)) return;
   if (MovingGhost) return;
   if (_Controller) {

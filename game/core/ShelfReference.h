@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/EulerCache.h"
 
 class ShoppingController;
 
@@ -74,6 +75,8 @@ class ShelfReference : public engine::Behaviour<ShelfReference> {
   static bool IsBlockingName(std::string_view objectName);
 
  private:
+  ShoppingScripts::EulerCache euler_;
+
   void EnsureInstance();
   void Record();
   void FollowStoredLine();

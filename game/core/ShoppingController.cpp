@@ -234,16 +234,20 @@ void ShoppingController::WatchSaving() {
 
 void ShoppingController::ShowCash() {
   if (!CashValue) return;
-  float cash = ShopBackend::GetValueFromFloat(ShopStrings::CashValue);
-  // Formatted on the stack and compared, so a frame with unchanged cash
-  // allocates nothing.
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer - 1, cash, std::chars_format::fixed, 2);
-  if (ec != std::errc()) return;
-  *end++ = '$';
-  std::string_view shown(buffer, static_cast<size_t>(end - buffer));
-  if (CashValue->text != shown) CashValue->text.assign(shown);
+  if (cashStored_.Changed()) {
+    float cash = ShopBackend::GetValueFromFloat(ShopStrings::CashValue);
+    char buffer[64];
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, cash, std::chars_format::fixed, 2);
+    cashFormatted_ = ec == std::errc();
+    if (cashFormatted_) {
+      *end++ = '$';
+      cashText_.assign(buffer, static_cast<size_t>(end - buffer));
+    }
+  }
+  if (!cashFormatted_) return;
+  // Compared every frame: whatever else wrote the text is put right.
+  if (CashValue->text != cashText_) CashValue->text.assign(cashText_);
 }
 
 void ShoppingController::SetOutline(bool Status) {

@@ -14,6 +14,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/StoreWatch.h"
 
 class ShoppingUI;
 class ShoppingData;
@@ -128,7 +129,9 @@ class ShoppingController : public engine::Behaviour<ShoppingController> {
   void ShowCash();
   void WatchSaving();
 
-  float shownCash_ = -1;  // the cash the text shows, so unchanged frames cost no formatting
-  bool cashShown_ = false;
+  // The cash as the HUD writes it, formatted again only when the store changed.
+  ShoppingScripts::StoreWatch cashStored_;
+  std::string cashText_;
+  bool cashFormatted_ = false;
   bool savingFailsShown_ = false;  // the last saving notice was the failure
 };

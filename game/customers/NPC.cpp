@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <string>
@@ -653,7 +654,13 @@ void NPC::FaceAlong(glm::vec3 direction) {
   direction.y = 0;
   // Standing on the point itself there is no direction to face.
   if (glm::length(direction) < 1e-4f || !std::isfinite(glm::length(direction))) return;
-  transform().SetRotation(engine::LookRotation(glm::normalize(direction)));
+  const glm::quat facing = engine::LookRotation(glm::normalize(direction));
+  // Waiting at the window it faces the same way every step; marking the
+  // unchanged pose would only have physics look at the body again.
+  engine::Transform& body = transform();
+  const glm::quat stored = glm::normalize(facing);
+  if (!body.parent() && std::memcmp(&stored, &body.localRotation(), sizeof stored) == 0) return;
+  body.SetRotation(facing);
 }
 
 void NPC::Notify(const char* text) {

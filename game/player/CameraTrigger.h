@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 
-class CameraTrigger : public engine::Behaviour<CameraTrigger> {
+class CameraTrigger final : public engine::Behaviour<CameraTrigger> {
  public:
   // Radius of the camera's volume; small enough to stay inside the player.
   static constexpr float kRadius = 0.1f;

@@ -56,13 +56,18 @@ void PlayerCharacter::Update() {
 }
 
 void PlayerCharacter::ManagerCamera() {
+  if (lookSettings_.Changed()) {
+    cashierLook_ = ShopBackend::GetValueFromFloat(ShopStrings::ValueCashier);
+    lookX_ = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookX);
+    lookY_ = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookY);
+  }
   if (BOOL && BOOL->IsLocked) {
-    float cashier = ShopBackend::GetValueFromFloat(ShopStrings::ValueCashier) * 6;
+    float cashier = cashierLook_ * 6;
     SenstiveCamX = cashier;
     SenstiveCamY = cashier;
   } else {
-    SenstiveCamX = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookX) * 12;
-    SenstiveCamY = ShopBackend::GetValueFromFloat(ShopStrings::ValueLookY) * 12;
+    SenstiveCamX = lookX_ * 12;
+    SenstiveCamY = lookY_ * 12;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/StoreWatch.h"
 #include "game/player/BooleanManager.h"
 #include "game/player/StringsManager.h"
 
@@ -133,4 +134,9 @@ class PlayerCharacter : public engine::Behaviour<PlayerCharacter> {
   engine::Ref<ShopBox> dropBound_;  // the box DropBtn is bound to
   engine::SequenceId cameraMove_{};
   engine::Ref<ItemInfo> scanBound_;  // the good BtnInteract scans
+  // The stored look speeds, read again only when the store changed.
+  ShoppingScripts::StoreWatch lookSettings_;
+  float cashierLook_ = 0;
+  float lookX_ = 0;
+  float lookY_ = 0;
 };

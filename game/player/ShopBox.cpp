@@ -177,7 +177,7 @@ void ShopBox::LateUpdate() {
     return;
   }
   glm::vec3 position = transform().position();
-  glm::vec3 rotation = transform().eulerAngles();
+  glm::vec3 rotation = euler_.Of(transform().rotation());
   if (SameVector(position, PositionMe) && SameVector(rotation, RotationMe)) return;
   // A box in the player's hands, also during its put-down, is written once
   // it lies.

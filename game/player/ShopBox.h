@@ -15,6 +15,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/EulerCache.h"
 
 namespace engine {
 class Animation;
@@ -108,6 +109,8 @@ class ShopBox : public engine::Behaviour<ShopBox> {
   }
 
  private:
+  ShoppingScripts::EulerCache euler_;
+
   engine::Sequence LoadingAction();
   engine::Sequence ClearTime();
   void Record();

@@ -231,4 +231,9 @@ TEST_F(Deliveries, HighlightGlowsTowardsGreyAndFadesBack) {
   for (int i = 0; i < 60; ++i) world.Step(test::kFrame);
   EXPECT_LT(renderer->material()->GetColor(engine::Material::kEmissionColor).r, 1e-6f);
   EXPECT_EQ(scene.mods->modsHighDone.size(), 1u);
+
+  // Scanned goods are destroyed: the list forgets them rather than grow all day.
+  world.Destroy(target);
+  for (int i = 0; i < 2; ++i) world.Step(test::kFrame);
+  EXPECT_TRUE(scene.mods->modsHighDone.empty());
 }

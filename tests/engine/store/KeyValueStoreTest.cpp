@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "StoreFixture.h"
 #include "engine/core/Log.h"
@@ -198,6 +199,35 @@ TEST(KeyValueStore, RewritingTheSameValueLeavesNothingToFlush) {
   EXPECT_FALSE(store.HasUnflushedChanges());
   store.SetFloat("f", -0.0f);  // a different float, even if it compares equal
   EXPECT_TRUE(store.HasUnflushedChanges());
+}
+
+// Settings read every frame are cached until this count moves, so every
+// change must move it, also a second write before a flush.
+TEST(KeyValueStore, ChangesCountsEveryChangeOfAValueOrOfTheCurrentStore) {
+  TempFolder dir;
+  auto moves = [](auto&& change) {
+    const std::uint64_t before = KeyValueStore::Changes();
+    change();
+    return KeyValueStore::Changes() != before;
+  };
+  auto store = std::make_unique<KeyValueStore>();
+  EXPECT_TRUE(moves([&] { ASSERT_TRUE(store->Open(dir.path())); }));
+  EXPECT_TRUE(moves([&] { store->SetFloat("f", 1); }));
+  EXPECT_TRUE(moves([&] { store->SetFloat("f", 2); }));  // still unflushed
+  EXPECT_TRUE(moves([&] { store->SetString("t", "a"); }));
+  EXPECT_TRUE(moves([&] { store->SetString("t", "b"); }));
+  EXPECT_TRUE(moves([&] { store->DeleteKey("t"); }));
+  EXPECT_FALSE(moves([&] { store->SetFloat("f", 2); }));
+  EXPECT_FALSE(moves([&] { store->DeleteKey("t"); }));
+  EXPECT_FALSE(moves([&] {
+    (void)store->GetFloat("f");
+    ASSERT_TRUE(store->Flush());
+  }));
+  KeyValueStore other;
+  EXPECT_TRUE(moves([&] { other.MakeCurrent(); }));
+  EXPECT_TRUE(moves([&] { store->MakeCurrent(); }));
+  EXPECT_TRUE(moves([&] { store.reset(); }));
+  EXPECT_EQ(KeyValueStore::Current(), nullptr);
 }
 
 TEST(KeyValueStore, AFailedFlushIsReportedAndKeepsItsChanges) {
