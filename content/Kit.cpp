@@ -51,9 +51,9 @@ engine::MeshRenderer* Kit::Shape(engine::GameObject* object, engine::MeshShape s
 engine::BoxCollider* Kit::Collide(engine::GameObject* object, const glm::vec3& size,
                                   const glm::vec3& center, bool trigger) {
   auto* box = object->AddComponent<engine::BoxCollider>();
-  box->size = size;
-  box->center = center;
-  box->isTrigger = trigger;
+  box->SetSize(size);
+  box->SetCenter(center);
+  box->SetIsTrigger(trigger);
   return box;
 }
 

@@ -28,15 +28,15 @@ class Room {
     world_.GetOrAddSystem<engine::PhysicsWorld>();
     engine::GameObject* floor = world_.CreateObject("Floor");
     floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->size = {60, 1, 60};
+    floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
     for (int i = 0; i < shelves; ++i) {
       engine::GameObject* shelf = world_.CreateObject("Shelf");
       shelf->transform().SetPosition({(i % 10) * 3.0f - 15, 1, (i / 10) * 3.0f + 3});
-      shelf->AddComponent<engine::BoxCollider>()->size = {2, 2, 0.6f};
+      shelf->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 0.6f});
     }
     engine::GameObject* body = world_.CreateObject("Player");
     auto* mover = body->AddComponent<engine::CharacterController>();
-    mover->center = {0, 1, 0};
+    mover->SetCenter({0, 1, 0});
     engine::GameObject* eye = world_.CreateObject("Main Camera", &body->transform());
     eye->transform().SetLocalPosition({0, 1.6f, 0});
     player = body->AddComponent<PlayerCharacter>();

@@ -104,7 +104,7 @@ struct Scene {
     goods->AddComponent<engine::MeshRenderer>();
     engine::GameObject* unit = world.CreateTemplate("ShelfUnit");
     unit->AddComponent<engine::MeshRenderer>();
-    unit->AddComponent<engine::BoxCollider>()->size = {2, 2, 1};
+    unit->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 1});
     auto* piece = unit->AddComponent<ShelfReference>();
     piece->TimeToCheck = 0;  // record in the first frame
     auto* shelf = unit->AddComponent<ShoppingShelf>();

@@ -19,7 +19,7 @@ using engine::Random::Range;
 void AddBox(engine::World& world, glm::vec3 at, glm::vec3 size) {
   engine::GameObject* o = world.CreateObject("Box");
   o->transform().SetPosition(at);
-  o->AddComponent<engine::BoxCollider>()->size = size;
+  o->AddComponent<engine::BoxCollider>()->SetSize(size);
 }
 
 // Floor, walls, and rows of shelf units and counters.

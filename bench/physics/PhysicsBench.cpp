@@ -23,8 +23,8 @@ engine::BoxCollider* AddBox(engine::World& world, glm::vec3 at, glm::vec3 size,
   engine::GameObject* o = world.CreateObject("Box");
   o->transform().SetPosition(at);
   auto* box = o->AddComponent<engine::BoxCollider>();
-  box->size = size;
-  box->isTrigger = trigger;
+  box->SetSize(size);
+  box->SetIsTrigger(trigger);
   return box;
 }
 

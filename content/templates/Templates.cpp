@@ -130,8 +130,8 @@ void BuildFurnitureModel(Kit& kit, UiKit& ui, const CatalogItem& item, GameObjec
       if (auto* c = row->gameObject().GetComponent<engine::BoxCollider>()) {
         // Up to just over the rim, so aiming anywhere into the open bin finds
         // the row rather than the chest's front wall.
-        c->size = {f.w - 0.1f, f.h * 0.55f, binDepth - 0.02f};
-        c->center = {0, c->size.y * 0.5f, 0};
+        c->SetSize({f.w - 0.1f, f.h * 0.55f, binDepth - 0.02f});
+        c->SetCenter({0, c->size().y * 0.5f, 0});
       }
       if (auto* t = row->Find(names::kRowToggle)) {
         t->SetLocalPosition({0, f.h * 0.25f, 0});
@@ -335,9 +335,9 @@ void BuildCustomer(Kit& kit, const CustomerLook& look) {
   const float s = look.height / 1.75f;
 
   auto* capsule = root->AddComponent<engine::CapsuleCollider>();
-  capsule->radius = 0.28f * look.build;
-  capsule->height = look.height;
-  capsule->center = {0, look.height * 0.5f, 0};
+  capsule->SetRadius(0.28f * look.build);
+  capsule->SetHeight(look.height);
+  capsule->SetCenter({0, look.height * 0.5f, 0});
   // A body that follows the transform, so the entrance and scanner volumes see it.
   auto* rb = root->AddComponent<engine::Rigidbody>();
   rb->isKinematic = true;

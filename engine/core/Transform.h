@@ -26,13 +26,23 @@ class PoseListener {
   PoseListener() = default;
   PoseListener(const PoseListener&) = delete;
   PoseListener& operator=(const PoseListener&) = delete;
-  ~PoseListener() { Unwatch(); }
+  virtual ~PoseListener() { Unwatch(); }
 
   void Watch(Transform& transform);
   void Unwatch();
 
   // Set by every change; the owner clears it once it has looked.
   bool moved = true;
+  // Sets `moved`; OnMoved hears of it when it was clear, so an owner can
+  // queue what moved instead of visiting every listener.
+  void Tell() {
+    if (moved) return;
+    moved = true;
+    OnMoved();
+  }
+
+ protected:
+  virtual void OnMoved() {}
 
  private:
   friend class Transform;
@@ -109,7 +119,7 @@ class Transform final : public Component {
   friend class PoseListener;
   void MarkChanged();
   void TellListeners() {
-    for (PoseListener* l = listeners_; l; l = l->next_) l->moved = true;
+    for (PoseListener* l = listeners_; l; l = l->next_) l->Tell();
   }
   // The world pose is derived lazily and kept until this or a parent moves.
   void InvalidateWorld();

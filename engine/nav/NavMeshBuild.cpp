@@ -133,7 +133,7 @@ std::vector<Layer> BuildTile(rcContext& ctx, dtTileCacheCompressor& compressor, 
 Geometry NavMeshWorld::Impl::Gather(const NavMeshBuildSettings& s) const {
   Geometry g;
   for (Collider* c : world.FindObjectsOfType<Collider>()) {
-    if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+    if (!c->isActiveAndEnabled() || c->isTrigger()) continue;
     if (dynamic_cast<CharacterController*>(c)) continue;
     GameObject& o = c->gameObject();
     if (!InLayerMask(s.layerMask, o.layer())) continue;

@@ -6,9 +6,18 @@ namespace engine {
 
 class BoxCollider final : public Behaviour<BoxCollider, Collider> {
  public:
-  glm::vec3 size{1};
+  const glm::vec3& size() const { return size_; }
+  void SetSize(const glm::vec3& size) {
+    if (size == size_) return;
+    size_ = size;
+    SettingsChanged();
+  }
   ColliderGeometry geometry() const override;
-  glm::vec3 dimensions() const override { return size; }
+  glm::vec3 dimensions() const override { return size_; }
+
+ private:
+  friend class PhysicsWorld;  // reads the numbers in place
+  glm::vec3 size_{1};
 };
 
 }  // namespace engine

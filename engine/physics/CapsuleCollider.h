@@ -8,10 +8,25 @@ namespace engine {
 // a height below twice the radius makes a sphere.
 class CapsuleCollider final : public Behaviour<CapsuleCollider, Collider> {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
+  float radius() const { return radius_; }
+  void SetRadius(float radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    SettingsChanged();
+  }
+  float height() const { return height_; }
+  void SetHeight(float height) {
+    if (height == height_) return;
+    height_ = height;
+    SettingsChanged();
+  }
   ColliderGeometry geometry() const override;
-  glm::vec3 dimensions() const override { return {radius, height, 0}; }
+  glm::vec3 dimensions() const override { return {radius_, height_, 0}; }
+
+ private:
+  friend class PhysicsWorld;  // reads the numbers in place
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
 };
 
 }  // namespace engine

@@ -27,9 +27,9 @@ ColliderGeometry CharacterController::geometry() const {
   glm::vec3 scale = glm::abs(t.lossyScale());
   ColliderGeometry g;
   g.kind = ColliderGeometry::Kind::Capsule;
-  g.center = t.TransformPoint(center);
-  g.radius = std::abs(radius) * std::max(scale.x, scale.z);
-  g.halfHeight = std::max(0.0f, std::abs(height) * scale.y * 0.5f - g.radius);
+  g.center = t.TransformPoint(center());
+  g.radius = std::abs(radius_) * std::max(scale.x, scale.z);
+  g.halfHeight = std::max(0.0f, std::abs(height_) * scale.y * 0.5f - g.radius);
   return g;
 }
 

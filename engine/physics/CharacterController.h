@@ -20,8 +20,20 @@ enum CollisionFlags : int {
 
 class CharacterController final : public Behaviour<CharacterController, Collider> {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;  // end to end; `center` places it on the object
+  float radius() const { return radius_; }
+  void SetRadius(float radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    SettingsChanged();
+  }
+  // End to end; `center` places it on the object.
+  float height() const { return height_; }
+  void SetHeight(float height) {
+    if (height == height_) return;
+    height_ = height;
+    SettingsChanged();
+  }
+  // Read at each Move.
   float stepOffset = 0.3f;
   float slopeLimit = 45.0f;  // degrees; steeper ground is a wall
   float skinWidth = 0.02f;   // the gap kept to what the capsule touches
@@ -38,10 +50,12 @@ class CharacterController final : public Behaviour<CharacterController, Collider
 
   // Always upright, whatever the object's rotation.
   ColliderGeometry geometry() const override;
-  glm::vec3 dimensions() const override { return {radius, height, 0}; }
+  glm::vec3 dimensions() const override { return {radius_, height_, 0}; }
 
  private:
   friend class PhysicsWorld;
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
   int flags_ = kCollidedNone;
   glm::vec3 velocity_{0};
   bool warnedDisabled_ = false;

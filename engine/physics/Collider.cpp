@@ -104,7 +104,7 @@ struct Placement {
 
 Placement Place(const Collider& c) {
   const Transform& t = c.transform();
-  return {t.TransformPoint(c.center), t.rotation(), glm::abs(t.lossyScale())};
+  return {t.TransformPoint(c.center()), t.rotation(), glm::abs(t.lossyScale())};
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ ColliderGeometry BoxCollider::geometry() const {
   g.kind = ColliderGeometry::Kind::Box;
   g.center = p.center;
   g.rotation = p.rotation;
-  g.halfExtents = glm::abs(size) * p.scale * 0.5f;
+  g.halfExtents = glm::abs(size_) * p.scale * 0.5f;
   return g;
 }
 
@@ -125,7 +125,7 @@ ColliderGeometry SphereCollider::geometry() const {
   g.kind = ColliderGeometry::Kind::Sphere;
   g.center = p.center;
   g.rotation = p.rotation;
-  g.radius = std::abs(radius) * std::max({p.scale.x, p.scale.y, p.scale.z});
+  g.radius = std::abs(radius_) * std::max({p.scale.x, p.scale.y, p.scale.z});
   return g;
 }
 
@@ -143,6 +143,8 @@ ColliderGeometry Capsule(const Placement& p, float radius, float height) {
 
 }  // namespace
 
-ColliderGeometry CapsuleCollider::geometry() const { return Capsule(Place(*this), radius, height); }
+ColliderGeometry CapsuleCollider::geometry() const {
+  return Capsule(Place(*this), radius_, height_);
+}
 
 }  // namespace engine

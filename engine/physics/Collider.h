@@ -46,13 +46,33 @@ struct ColliderGeometry {
   bool operator==(const ColliderGeometry&) const = default;
 };
 
+// Hears that a collider's settings changed: its physics proxy, which then
+// looks at the collider again at the next sync instead of at every sync.
+class ColliderListener {
+ public:
+  virtual void OnSettingsChanged() = 0;
+
+ protected:
+  ~ColliderListener() = default;
+};
+
 class Collider : public Component {
  public:
   // A trigger is a volume: nothing collides with it and rays pass through,
   // but it reports what enters, stays and leaves.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    SettingsChanged();
+  }
   // Offset of the shape in the object's own axes (before scale).
-  glm::vec3 center{0};
+  const glm::vec3& center() const { return center_; }
+  void SetCenter(const glm::vec3& center) {
+    if (center == center_) return;
+    center_ = center;
+    SettingsChanged();
+  }
 
   virtual ColliderGeometry geometry() const = 0;
   // The shape's own numbers before placement: a box's size, else (radius,
@@ -68,6 +88,25 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ protected:
+  // The setters of what shapes the collider call this.
+  void SettingsChanged() {
+    if (listener_.to) listener_.to->OnSettingsChanged();
+  }
+
+ private:
+  friend class PhysicsWorld;
+  // A copy of the collider has a proxy of its own, or none yet.
+  struct Listener {
+    ColliderListener* to = nullptr;
+    Listener() = default;
+    Listener(const Listener&) {}
+    Listener& operator=(const Listener&) { return *this; }
+  };
+  Listener listener_;
+  bool isTrigger_ = false;
+  glm::vec3 center_{0};
 };
 
 }  // namespace engine

@@ -219,20 +219,22 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   p.collider = &c;
   p.mover = dynamic_cast<CharacterController*>(&c);
   if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-    p.boxSize = &box->size;
+    p.boxSize = &box->size_;
   } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-    p.radius = &sphere->radius;
+    p.radius = &sphere->radius_;
   } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
-    p.radius = &capsule->radius;
-    p.height = &capsule->height;
+    p.radius = &capsule->radius_;
+    p.height = &capsule->height_;
   } else if (p.mover) {
-    p.radius = &p.mover->radius;
-    p.height = &p.mover->height;
+    p.radius = &p.mover->radius_;
+    p.height = &p.mover->height_;
   }
   p.serial = nextSerial++;
-  p.trigger = !p.mover && c.isTrigger;
+  p.trigger = !p.mover && c.isTrigger();
   p.parent = c.transform().parent();
   p.Watch(c.transform());
+  p.queue = &dirty;
+  c.listener_.to = &p;
   Capture(p);
   p.shape = MakeShape(p.geometry);
   colliders.emplace(&c, std::move(owned));
@@ -245,6 +247,8 @@ void PhysicsWorld::Impl::UnregisterCollider(const Collider& c) {
   auto it = colliders.find(&c);
   if (it == colliders.end()) return;
   ColliderProxy& p = *it->second;
+  p.collider->listener_.to = nullptr;
+  if (p.queued) std::erase(dirty, &p);
   Detach(p);
   // Leaving without a callback: the pair is simply forgotten.
   auto involves = [&](const HeldPair& h) { return h.a.get() == &c || h.b.get() == &c; };
@@ -262,6 +266,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
   BodyProxy& b = *owned;
   b.rigidbody = &rb;
   b.serial = nextSerial++;
+  b.Watch(rb.transform());
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &b.empty);
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b);

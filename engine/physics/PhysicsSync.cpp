@@ -21,8 +21,8 @@ bool SameDimensions(const ColliderGeometry& a, const ColliderGeometry& b) {
 void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
   const Collider& c = *p.collider;
   p.moved = false;
-  p.seenTrigger = c.isTrigger;
-  p.seenCenter = c.center;
+  p.seenTrigger = c.isTrigger();
+  p.seenCenter = c.center();
   p.seenShape = c.dimensions();
   p.geometry = c.geometry();
 }
@@ -42,8 +42,8 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
   }
   btRigidBody& body = *b.body;
   Transform& t = rb.transform();
-  Pose now = PoseOf(t);
   if (step && (rb.movePositionSet_ || rb.moveRotationSet_)) {
+    Pose now = PoseOf(t);
     Pose target{rb.movePositionSet_ ? rb.movePosition_ : now.position,
                 rb.moveRotationSet_ ? rb.moveRotation_ : now.rotation};
     rb.movePositionSet_ = rb.moveRotationSet_ = false;
@@ -53,12 +53,16 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
     body.setWorldTransform(ToBullet(b, target));
     if (!b.kinematic) body.setInterpolationWorldTransform(body.getWorldTransform());
     body.activate(true);
-  } else if (!Near(now.position, b.pose.position) || !Near(now.rotation, b.pose.rotation)) {
-    // Placed by code: a teleport.
-    b.pose = now;
-    body.setWorldTransform(ToBullet(b, now));
-    body.setInterpolationWorldTransform(body.getWorldTransform());
-    body.activate(true);
+  } else if (b.moved) {
+    b.moved = false;
+    Pose now = PoseOf(t);
+    if (!Near(now.position, b.pose.position) || !Near(now.rotation, b.pose.rotation)) {
+      // Placed by code: a teleport.
+      b.pose = now;
+      body.setWorldTransform(ToBullet(b, now));
+      body.setInterpolationWorldTransform(body.getWorldTransform());
+      body.activate(true);
+    }
   }
   if (b.kinematic) {
     rb.velocitySet_ = rb.wakeUp_ = false;
@@ -86,7 +90,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
   Collider& c = *p.collider;
-  const bool trigger = !p.mover && c.isTrigger;
+  const bool trigger = !p.mover && c.isTrigger();
   const Transform& t = c.transform();
   const Transform* parent = t.parent();
   if (trigger != p.trigger || parent != p.parent) {
@@ -139,16 +143,17 @@ void PhysicsWorld::Impl::Sync(bool step) {
     addedSinceOptimize = 0;
   }
   for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);
-  // Every collider is looked at, most of them standing still: the loop
-  // waits on memory, so fetch ahead (proxies first, then their colliders).
-  const size_t n = colliderList.size();
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 2 * kAhead < n) __builtin_prefetch(colliderList[i + 2 * kAhead]);
-    if (i + kAhead < n) __builtin_prefetch(colliderList[i + kAhead]->collider);
-    ColliderProxy& p = *colliderList[i];
-    if (!p.Unchanged()) SyncCollider(p);
+  if (dirty.empty()) return;
+  // Only what moved or changed, in registration order as a full pass would
+  // meet them (Bullet's pairs, and so the simulation, follow that order).
+  syncing.swap(dirty);
+  std::sort(syncing.begin(), syncing.end(),
+            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+  for (ColliderProxy* p : syncing) {
+    p->queued = false;
+    if (!p->Unchanged()) SyncCollider(*p);
   }
+  syncing.clear();
 }
 
 void PhysicsWorld::Impl::WriteBack() {

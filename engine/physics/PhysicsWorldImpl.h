@@ -81,7 +81,10 @@ inline Pose Compose(const Pose& parent, const Pose& local) {
 
 struct BodyProxy;
 
-struct ColliderProxy : PoseListener {
+// Hears of its collider's moves and setting changes, and queues itself to be
+// looked at by the next sync; a collider that neither moved nor changed is
+// never visited.
+struct ColliderProxy final : PoseListener, ColliderListener {
   Collider* collider = nullptr;
   CharacterController* mover = nullptr;
   std::uint32_t serial = 0;
@@ -92,6 +95,8 @@ struct ColliderProxy : PoseListener {
   Pose relative;                              // members: pose in the body's frame
   const Transform* parent = nullptr;
   bool trigger = false;
+  std::vector<ColliderProxy*>* queue = nullptr;  // the world's colliders to sync
+  bool queued = false;
   // What `geometry` was made from: while none of it changes, neither does
   // the geometry, and syncing can skip the collider. The transform tells
   // the proxy when it moves (`moved`), so standing colliders cost no visit
@@ -116,14 +121,22 @@ struct ColliderProxy : PoseListener {
   }
   // Nothing the geometry is made from has changed since it was taken.
   bool Unchanged() const {
-    return !moved && collider->isTrigger == seenTrigger && collider->center == seenCenter &&
+    return !moved && collider->isTrigger() == seenTrigger && collider->center() == seenCenter &&
            SameShape();
   }
+  void Queue() {
+    if (queued || !queue) return;
+    queued = true;
+    queue->push_back(this);
+  }
+  void OnMoved() override { Queue(); }
+  void OnSettingsChanged() override { Queue(); }
 
   bool movesAsBody() const { return body != nullptr || mover != nullptr; }
 };
 
-struct BodyProxy {
+// Watches the body's transform: one that was not moved is not looked at.
+struct BodyProxy final : PoseListener {
   Rigidbody* rigidbody = nullptr;
   std::uint32_t serial = 0;
   std::unique_ptr<btCompoundShape> compound;
@@ -211,6 +224,10 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Rigidbody*, std::unique_ptr<BodyProxy>> bodies;
   std::vector<BodyProxy*> bodyList;
   std::vector<const Collider*> fresh;  // registered since the last sync
+  // Colliders that moved or changed since they were last synced, and the
+  // batch being synced (in registration order).
+  std::vector<ColliderProxy*> dirty;
+  std::vector<ColliderProxy*> syncing;
   std::uint32_t nextSerial = 1;
   int addedSinceOptimize = 0;
   glm::vec3 gravity{0};

@@ -7,9 +7,18 @@ namespace engine {
 // Scale: the radius grows with the largest axis of the object's scale.
 class SphereCollider final : public Behaviour<SphereCollider, Collider> {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    SettingsChanged();
+  }
   ColliderGeometry geometry() const override;
-  glm::vec3 dimensions() const override { return {radius, 0, 0}; }
+  glm::vec3 dimensions() const override { return {radius_, 0, 0}; }
+
+ private:
+  friend class PhysicsWorld;  // reads the numbers in place
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void ShelfReference::Start() {
   }
   auto* obstacle = gameObject().AddComponent<engine::NavMeshObstacle>();
   // Small pieces would get a negative size; they carve nothing rather.
-  obstacle->size = glm::max(box->size - glm::vec3(1, 0.5f, 1), glm::vec3(0));
+  obstacle->size = glm::max(box->size() - glm::vec3(1, 0.5f, 1), glm::vec3(0));
   obstacle->carving = true;
 }
 
@@ -213,7 +213,7 @@ void ShelfReference::SetPositionGhost(const glm::vec3& POS, bool /*Action*/) {
                                       engine::EulerToQuat(RotationTo));
   if (auto* collider = ghost.GetComponent<engine::Collider>()) collider->SetEnabled(true);
   if (auto* box = ghost.GetComponent<engine::BoxCollider>()) {
-    box->center = glm::vec3(box->center.x, 0, box->center.z);
+    box->SetCenter(glm::vec3(box->center().x, 0, box->center().z));
   }
 
   bool free = GhostPlaceFree();

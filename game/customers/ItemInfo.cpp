@@ -11,7 +11,7 @@ namespace names = ShoppingScripts::SceneNames;
 
 void ItemInfo::Start() {
   if (GetComponent<engine::Collider>()) return;
-  gameObject().AddComponent<engine::BoxCollider>()->size = glm::vec3(kColliderSize);
+  gameObject().AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(kColliderSize));
 }
 
 void ItemInfo::OnTriggerEnter(engine::Collider& other) {

@@ -8,8 +8,8 @@ void CameraTrigger::Start() {
   // A copied camera brings its volume and body along; never add a second.
   if (!GetComponent<engine::Collider>()) {
     auto* volume = gameObject().AddComponent<engine::SphereCollider>();
-    volume->radius = kRadius;
-    volume->isTrigger = true;
+    volume->SetRadius(kRadius);
+    volume->SetIsTrigger(true);
   }
   if (!GetComponent<engine::Rigidbody>()) {
     auto* body = gameObject().AddComponent<engine::Rigidbody>();

@@ -98,8 +98,8 @@ void ShopBox::Start() {
   if (!GetComponent<engine::NavMeshObstacle>()) {
     if (auto* box = gameObject().GetComponentInChildren<engine::BoxCollider>(true)) {
       auto* obstacle = gameObject().AddComponent<engine::NavMeshObstacle>();
-      obstacle->size = box->size;
-      obstacle->center = box->center;
+      obstacle->size = box->size();
+      obstacle->center = box->center();
       obstacle->carving = true;
     }
   }

@@ -118,7 +118,7 @@ class ContentCheck : public ::testing::Test {
   }
   void Trigger(const std::string& name) {
     if (auto* c = With<engine::Collider>(name, "collider")) {
-      problems_.Check(c->isTrigger, "\"" + name + "\" is not a trigger volume");
+      problems_.Check(c->isTrigger(), "\"" + name + "\" is not a trigger volume");
     }
   }
   int Count(const std::string& prefix) {

@@ -27,7 +27,7 @@ TEST(FurnitureContent, EveryPieceCanBeMovedAndCarves) {
     EXPECT_FALSE(piece->Interactable->GetComponentsInChildren<engine::MeshRenderer>(true).empty());
     auto* box = model->GetComponentInChildren<engine::BoxCollider>(true);
     ASSERT_NE(box, nullptr);
-    glm::vec3 obstacle = box->size - glm::vec3(1, 0.5f, 1);
+    glm::vec3 obstacle = box->size() - glm::vec3(1, 0.5f, 1);
     EXPECT_GT(obstacle.x, 0);
     EXPECT_GT(obstacle.z, 0);
   }

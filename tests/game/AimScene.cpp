@@ -22,7 +22,7 @@ engine::Ref<engine::Button> HiddenButton(engine::World& world, const std::string
 
 engine::BoxCollider* Solid(engine::GameObject* object, const glm::vec3& size) {
   auto* box = object->AddComponent<engine::BoxCollider>();
-  box->size = size;
+  box->SetSize(size);
   return box;
 }
 
@@ -43,12 +43,12 @@ ShelfReference* MakePiece(engine::World& world, const std::string& name, const g
   engine::GameObject* ghost = world.LoadTemplate(name + "Ghost");
   if (!ghost) {
     ghost = world.CreateTemplate(name + "Ghost");
-    Solid(ghost, {1.5f, 2, 0.5f})->isTrigger = true;
+    Solid(ghost, {1.5f, 2, 0.5f})->SetIsTrigger(true);
     ghost->AddComponent<engine::MeshRenderer>();
   }
   engine::GameObject* root = Object(world, name, at, 11);
   // Rays pass through the root's trigger and meet a part.
-  Solid(root, {1.6f, 2.1f, 0.6f})->isTrigger = true;
+  Solid(root, {1.6f, 2.1f, 0.6f})->SetIsTrigger(true);
   auto* piece = root->AddComponent<ShelfReference>();
   piece->Interactable = ghost;
   Solid(Object(world, "Side", {0, 1, 0}, 11, &root->transform()), {1.5f, 2, 0.5f});
@@ -145,7 +145,7 @@ AimScene::AimScene() {
   engine::GameObject* bin = Object(world, "Dumpset", kTrashAt, 0);
   trash = bin->AddComponent<Dumpset>();
   destroyer = Object(world, "BoxDestroyer", kTrashAt + glm::vec3(0, 0.5f, 0), 0);
-  Solid(destroyer, {1.2f, 1, 1.2f})->isTrigger = true;
+  Solid(destroyer, {1.2f, 1, 1.2f})->SetIsTrigger(true);
 
   smallBox = MakeSmallBox(kSmallBoxAt);
   bigBox = MakeBigBox(kBigBoxAt);

@@ -234,11 +234,11 @@ TEST_F(Boxes, ThePlayerAtTheTrashOpensAndClosesTheLids) {
     engine::GameObject* zone = scene.world.CreateObject("TriggerTrash");
     zone->transform().SetPosition({2, 1, -6});
     auto* box = zone->AddComponent<engine::BoxCollider>();
-    box->size = {2, 2, 2};
-    box->isTrigger = true;
+    box->SetSize({2, 2, 2});
+    box->SetIsTrigger(true);
   }
   auto* mover = scene.s.player->gameObject().AddComponent<engine::CharacterController>();
-  mover->center = {0, 0.9f, 0};
+  mover->SetCenter({0, 0.9f, 0});
   scene.Frames(2);
   mover->Move({2, 0, 0});
   mover->Move({0, 0, -5.5f});

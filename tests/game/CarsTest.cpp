@@ -27,8 +27,8 @@ class Cars : public ::testing::Test {
     engine::GameObject* car = world.CreateObject("Car");
     car->SetLayer(kCarLayer);
     auto* box = car->AddComponent<engine::BoxCollider>();
-    box->size = body;
-    box->center = {0, 0.75f, 0};
+    box->SetSize(body);
+    box->SetCenter({0, 0.75f, 0});
     auto* ai = car->AddComponent<AICarWaypoint>();
     for (glm::vec3 p : route) ai->waypoints.emplace_back(Point(p));
     ai->obstacleLayer = engine::LayerBit(kCarLayer);
@@ -38,7 +38,7 @@ class Cars : public ::testing::Test {
     engine::GameObject* block = world.CreateObject("Block");
     block->SetLayer(kCarLayer);
     block->transform().SetPosition(at);
-    block->AddComponent<engine::BoxCollider>()->size = {2, 2, 1};
+    block->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 1});
     return block;
   }
   void Frames(int n) {
@@ -68,7 +68,7 @@ TEST_F(Cars, HaltWhileSomethingIsInFrontButNotForTheirOwnBody) {
   engine::GameObject* bumper = world.CreateObject("Bumper", &car->transform());
   bumper->SetLayer(kCarLayer);
   bumper->transform().SetLocalPosition({0, 0.5f, 2.2f});
-  bumper->AddComponent<engine::BoxCollider>()->size = {1.9f, 0.4f, 0.3f};
+  bumper->AddComponent<engine::BoxCollider>()->SetSize({1.9f, 0.4f, 0.3f});
   car->turnSpeed = 90;
   Frames(10);
   EXPECT_GT(car->transform().position().z, 0.1f);

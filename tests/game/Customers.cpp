@@ -63,16 +63,16 @@ CustomerShop::~CustomerShop() {
 void CustomerShop::Box(const std::string& name, glm::vec3 at, glm::vec3 size) {
   engine::GameObject* o = world->CreateObject(name);
   o->transform().SetPosition(at);
-  o->AddComponent<engine::BoxCollider>()->size = size;
+  o->AddComponent<engine::BoxCollider>()->SetSize(size);
 }
 
 engine::GameObject* CustomerShop::Look(const std::string& name, LookOptions options) {
   engine::GameObject* look = world->CreateTemplate(name);
   look->SetLayer(9);
   auto* capsule = look->AddComponent<engine::CapsuleCollider>();
-  capsule->radius = 0.28f;
-  capsule->height = 1.7f;
-  capsule->center = {0, 0.85f, 0};
+  capsule->SetRadius(0.28f);
+  capsule->SetHeight(1.7f);
+  capsule->SetCenter({0, 0.85f, 0});
   auto* body = look->AddComponent<engine::Rigidbody>();
   body->isKinematic = true;
   body->useGravity = false;

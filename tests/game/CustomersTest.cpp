@@ -548,8 +548,8 @@ TEST_F(Customers, TheEntranceGreetsThemByGenderAndHandsThemABasket) {
     engine::GameObject* entrance = world->CreateObject("Basket Pick");
     entrance->transform().SetPosition({0, 1, -3});
     auto* volume = entrance->AddComponent<engine::BoxCollider>();
-    volume->size = {4, 2, 1};
-    volume->isTrigger = true;
+    volume->SetSize({4, 2, 1});
+    volume->SetIsTrigger(true);
   }
   Open();
   Look("Customer_F", {.gender = Genders::Female});

@@ -32,15 +32,15 @@ engine::GameObject* MakeFurnitureTemplate(engine::World& world, const std::strin
                                           const glm::vec3& size, int slots) {
   engine::GameObject* ghost = world.CreateTemplate(name + "Ghost");
   auto* ghostBox = ghost->AddComponent<engine::BoxCollider>();
-  ghostBox->size = size;
-  ghostBox->center = {0, 0.7f, 0};
-  ghostBox->isTrigger = true;
+  ghostBox->SetSize(size);
+  ghostBox->SetCenter({0, 0.7f, 0});
+  ghostBox->SetIsTrigger(true);
   ghostBox->SetEnabled(false);
   world.CreateObject("Outline", &ghost->transform())->AddComponent<engine::MeshRenderer>();
 
   engine::GameObject* model = world.CreateTemplate(name);
   model->AddComponent<engine::MeshRenderer>();
-  model->AddComponent<engine::BoxCollider>()->size = size;
+  model->AddComponent<engine::BoxCollider>()->SetSize(size);
   model->AddComponent<ShelfReference>()->Interactable = ghost;
   if (slots > 0) {
     auto* unit = model->AddComponent<ShoppingShelf>();

@@ -59,8 +59,8 @@ class Furniture : public ::testing::Test {
     engine::GameObject* wall = world.CreateObject(name);
     wall->transform().SetPosition(at);
     auto* box = wall->AddComponent<engine::BoxCollider>();
-    box->size = {1, 3, 10};
-    box->isTrigger = trigger;
+    box->SetSize({1, 3, 10});
+    box->SetIsTrigger(trigger);
     return wall;
   }
 

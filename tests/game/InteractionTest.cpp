@@ -285,7 +285,7 @@ TEST_F(Interaction, AtTheCheckoutOnlyCounterGoodsAreScannedThenThePaymentIsOffer
     engine::World::BuildScope scope(scene.world);
     engine::GameObject* object = scene.world.CreateObject(name);
     object->transform().SetPosition(at);
-    object->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.3f);
+    object->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.3f));
     return object;
   };
   const glm::vec3 goodAt{1.5f, 1, -1.5f}, cardAt{-1.5f, 1, -1.5f};

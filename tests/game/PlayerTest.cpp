@@ -32,7 +32,7 @@ class Player : public ::testing::Test {
     engine::World::BuildScope scope(world);
     engine::GameObject* floor = world.CreateObject("Floor");
     floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    floor->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
 
     engine::GameObject* hubObject = world.CreateObject("Manager");
     hub = hubObject->AddComponent<ShoppingController>();
@@ -40,9 +40,9 @@ class Player : public ::testing::Test {
     engine::GameObject* body = world.CreateObject("Player");
     body->transform().SetPosition({0, 0.05f, 0});
     mover = body->AddComponent<engine::CharacterController>();
-    mover->radius = 0.35f;
-    mover->height = 1.8f;
-    mover->center = {0, 0.9f, 0};
+    mover->SetRadius(0.35f);
+    mover->SetHeight(1.8f);
+    mover->SetCenter({0, 0.9f, 0});
     engine::GameObject* eye = world.CreateObject("Main Camera", &body->transform());
     eye->transform().SetLocalPosition({0, kEyeHeight, 0});
     camera = &eye->transform();
@@ -226,7 +226,7 @@ TEST_F(Player, TheCameraGetsOneTriggerVolumeThatDoesNotBlockWalking) {
   engine::GameObject& eye = camera->gameObject();
   ASSERT_EQ(eye.GetComponents<CameraTrigger>().size(), 1u);
   ASSERT_EQ(eye.GetComponents<engine::SphereCollider>().size(), 1u);
-  EXPECT_TRUE(eye.GetComponent<engine::SphereCollider>()->isTrigger);
+  EXPECT_TRUE(eye.GetComponent<engine::SphereCollider>()->isTrigger());
   ASSERT_NE(eye.GetComponent<engine::Rigidbody>(), nullptr);
   EXPECT_TRUE(eye.GetComponent<engine::Rigidbody>()->isKinematic);
 
@@ -234,7 +234,7 @@ TEST_F(Player, TheCameraGetsOneTriggerVolumeThatDoesNotBlockWalking) {
   engine::GameObject* shelf = world.CreateObject("Shelf");
   shelf->transform().SetPosition({0, kEyeHeight, 2});
   auto* volume = shelf->AddComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
+  volume->SetIsTrigger(true);
   start = At();
   Hold("Vertical", 1);
   Frames(15);
@@ -244,7 +244,7 @@ TEST_F(Player, TheCameraGetsOneTriggerVolumeThatDoesNotBlockWalking) {
 
 TEST_F(Player, ObstacleAheadWithinOneUnit) {
   engine::GameObject* wall = world.CreateObject("Wall");
-  wall->AddComponent<engine::BoxCollider>()->size = {4, 4, 0.2f};
+  wall->AddComponent<engine::BoxCollider>()->SetSize({4, 4, 0.2f});
   engine::GameObject* probe = world.CreateObject("Probe");
   wall->transform().SetPosition({0, 1, 0});
   for (float distance : {0.5f, 0.95f, 1.5f}) {

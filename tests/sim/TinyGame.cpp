@@ -138,15 +138,15 @@ void BuildStore(engine::World& w) {
   rack->transform().SetPosition({0, 0, 5});
   rack->transform().SetEulerAngles({0, -90, 0});
   // Aimed at by its solid shape, not by its trigger.
-  rack->AddComponent<engine::BoxCollider>()->center = {0, 1, 0};
+  rack->AddComponent<engine::BoxCollider>()->SetCenter({0, 1, 0});
   auto* reach = rack->AddComponent<engine::BoxCollider>();
-  reach->isTrigger = true;
-  reach->center = {0, 0, 30};
+  reach->SetIsTrigger(true);
+  reach->SetCenter({0, 0, 30});
 
   // A wall the player cannot walk through, but can be put past.
   engine::GameObject* wall = w.CreateObject("Wall");
   wall->transform().SetPosition({0, 1, 2});
-  wall->AddComponent<engine::BoxCollider>()->size = {20, 4, 0.2f};
+  wall->AddComponent<engine::BoxCollider>()->SetSize({20, 4, 0.2f});
 
   engine::GameObject* parent = w.CreateObject("Parent");
   w.CreateObject("HiddenChild", &parent->transform());

@@ -191,7 +191,7 @@ glm::vec3 Subsystems::Centre(const engine::GameObject& object) {
   // The aiming ray hits solid colliders, so their middle is what a player aims at.
   std::optional<engine::Bounds> solid;
   for (const engine::Collider* collider : object.GetComponentsInChildren<engine::Collider>()) {
-    if (!collider->enabled() || collider->isTrigger) continue;
+    if (!collider->enabled() || collider->isTrigger()) continue;
     if (solid) {
       solid->Encapsulate(collider->bounds());
     } else {

@@ -196,8 +196,8 @@ void StoreBuilder::EmployeeCashier() {
              StoreColor());
   SetUpEmployeeAnimator(*employee->AddComponent<engine::Animator>());
   auto* capsule = employee->AddComponent<engine::BoxCollider>();
-  capsule->size = {0.5f, look.height, 0.4f};
-  capsule->center = {0, look.height * 0.5f, 0};
+  capsule->SetSize({0.5f, look.height, 0.4f});
+  capsule->SetCenter({0, look.height * 0.5f, 0});
 }
 
 }  // namespace aisle::content

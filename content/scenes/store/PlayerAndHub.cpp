@@ -51,9 +51,9 @@ void StoreBuilder::Player() {
   player->SetLayer(kLayerPlayer);
   player->SetTag(names::kPlayer);
   auto* mover = player->AddComponent<engine::CharacterController>();
-  mover->radius = p.radius;
-  mover->height = p.height;
-  mover->center = {0, p.height * 0.5f, 0};
+  mover->SetRadius(p.radius);
+  mover->SetHeight(p.height);
+  mover->SetCenter({0, p.height * 0.5f, 0});
   mover->stepOffset = p.stepOffset;
   Sound(world_, player, "footstep_0", 0.5f);
   GameObject* camera = kit_.Node(names::kPlayerCamera, player, {0, p.eyeHeight, 0});

@@ -29,7 +29,7 @@ struct Shop {
   engine::GameObject* Box(const std::string& name, glm::vec3 at, glm::vec3 size) {
     engine::GameObject* o = world.CreateObject(name);
     o->transform().SetPosition(at);
-    o->AddComponent<engine::BoxCollider>()->size = size;
+    o->AddComponent<engine::BoxCollider>()->SetSize(size);
     return o;
   }
   engine::NavMeshAgent* Agent(const std::string& name, glm::vec3 at) {

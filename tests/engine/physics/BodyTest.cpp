@@ -85,7 +85,7 @@ TEST(Rigidbody, CollidersOnChildrenMakeOneBody) {
   for (float x : {-0.5f, 0.5f}) {
     engine::GameObject* part = scene.world.CreateObject("Part", &crate->transform());
     part->transform().SetLocalPosition({x, 0, 0});
-    part->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    part->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
   }
   scene.Steps(150);
   EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.02f);
@@ -99,7 +99,7 @@ TEST(Rigidbody, CollidersOnChildrenMakeOneBody) {
 TEST(Rigidbody, CopiesOfATemplateFallOnTheirOwn) {
   Drop scene;
   engine::GameObject* proto = scene.world.CreateTemplate("Crate");
-  proto->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  proto->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
   proto->AddComponent<engine::Rigidbody>()->mass = 2;
   EXPECT_EQ(scene.physics.colliderCount(), 1);  // only the floor: templates never run
   engine::GameObject* a = scene.world.Instantiate(*proto, {0, 1, 0}, glm::quat(1, 0, 0, 0));

@@ -16,9 +16,9 @@ struct Store : PhysicsScene {
   engine::CharacterController* mover = player->AddComponent<engine::CharacterController>();
 
   Store() {
-    mover->radius = 0.4f;
-    mover->height = 1.8f;
-    mover->center = {0, 0.9f, 0};
+    mover->SetRadius(0.4f);
+    mover->SetHeight(1.8f);
+    mover->SetCenter({0, 0.9f, 0});
     player->transform().SetPosition({0, 0.05f, 0});
   }
   glm::vec3 at() const { return player->transform().position(); }
@@ -80,7 +80,7 @@ TEST(CharacterController, IgnoresTriggersAndWhatItCarries) {
   scene.Box("TriggerTrash", {0, 1, 1}, {2, 2, 1}, 0, true);
   engine::GameObject* held = scene.world.CreateObject("Held", &scene.player->transform());
   held->transform().SetLocalPosition({0, 1, 0.5f});
-  held->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  held->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
   scene.Walk({0, 0, 0}, 5);
   scene.Walk({0, 0, 2}, 60);
   EXPECT_GT(scene.at().z, 1.9f);

@@ -47,8 +47,8 @@ struct PhysicsScene {
     o->SetLayer(layer);
     o->transform().SetPosition(position);
     auto* box = o->AddComponent<engine::BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
     return box;
   }
   // A 40 x 40 floor whose top is at y = 0.

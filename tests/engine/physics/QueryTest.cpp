@@ -122,19 +122,23 @@ TEST(Raycast, SeesSettingsCodeChangedOnStandingColliders) {
   };
   const Case cases[] = {
       {"box size", near,
-       [](engine::Collider& c) { static_cast<engine::BoxCollider&>(c).size.x = 3; }, 4.5f, 3.5f},
-      {"centre", near,
        [](engine::Collider& c) {
-         c.center = {-1, 0, 0};
+         auto& box = static_cast<engine::BoxCollider&>(c);
+         box.SetSize({3, box.size().y, box.size().z});
        },
        4.5f, 3.5f},
-      {"trigger", near, [](engine::Collider& c) { c.isTrigger = true; }, 4.5f, 9.5f},
+      {"centre", near,
+       [](engine::Collider& c) {
+         c.SetCenter({-1, 0, 0});
+       },
+       4.5f, 3.5f},
+      {"trigger", near, [](engine::Collider& c) { c.SetIsTrigger(true); }, 4.5f, 9.5f},
       {"sphere radius", ball,
-       [](engine::Collider& c) { static_cast<engine::SphereCollider&>(c).radius = 2; }, 2.5f, 1},
+       [](engine::Collider& c) { static_cast<engine::SphereCollider&>(c).SetRadius(2); }, 2.5f, 1},
       {"capsule radius", pole(0),
-       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).radius = 2; }, 2.5f, 1},
+       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).SetRadius(2); }, 2.5f, 1},
       {"capsule height", pole(3),
-       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).height = 8; }, 4.5f,
+       [](engine::Collider& c) { static_cast<engine::CapsuleCollider&>(c).SetHeight(8); }, 4.5f,
        2.5f},
   };
   for (const Case& c : cases) {
@@ -147,6 +151,23 @@ TEST(Raycast, SeesSettingsCodeChangedOnStandingColliders) {
     scene.Steps(1);
     EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, c.after, 1e-3f);
   }
+}
+
+// A copy hears only its own changes, and a collider that goes while its
+// move waits for the next sync leaves nothing behind.
+TEST(Raycast, CopiesAndRemovedCollidersKeepTheirOwnChanges) {
+  Walls scene;
+  engine::GameObject* near = scene.world.Find("Near");
+  engine::GameObject* copy = scene.world.Instantiate(*near, {3, 0, 0}, glm::quat(1, 0, 0, 0));
+  scene.Steps(1);
+  EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, 2.5f, 1e-3f);
+
+  copy->GetComponent<engine::BoxCollider>()->SetSize({3, 4, 4});
+  near->transform().SetPosition({6, 0, 0});
+  scene.world.Destroy(near);
+  scene.Steps(1);
+  EXPECT_NEAR(scene.physics.Raycast({0, 0, 0}, {1, 0, 0}).distance, 1.5f, 1e-3f);
+  EXPECT_EQ(scene.Aim({5, 0, 0}, 100, kAllLayers), "Far");  // the original is gone
 }
 
 TEST(Raycast, IgnoresDisabledDeactivatedAndDestroyedColliders) {
@@ -202,8 +223,8 @@ TEST(Collider, BoundsAndClosestPointFollowShapeAndTransform) {
   o->transform().SetPosition({1, 2, 3});
 
   auto* box = o->AddComponent<engine::BoxCollider>();
-  box->size = {2, 2, 4};
-  box->center = {0, 1, 0};
+  box->SetSize({2, 2, 4});
+  box->SetCenter({0, 1, 0});
   o->transform().SetEulerAngles({0, 90, 0});  // z now runs along x
   engine::Bounds b = box->bounds();
   EXPECT_NEAR(b.center.y, 3, 1e-4f);
@@ -217,15 +238,15 @@ TEST(Collider, BoundsAndClosestPointFollowShapeAndTransform) {
 
   o->transform().SetLocalScale({2, 1, 1});
   auto* sphere = o->AddComponent<engine::SphereCollider>();
-  sphere->radius = 0.5f;  // the largest scale axis counts: 1
+  sphere->SetRadius(0.5f);  // the largest scale axis counts: 1
   EXPECT_NEAR(sphere->bounds().extents.y, 1, 1e-4f);
   EXPECT_NEAR(sphere->ClosestPoint({1, 2, 10}).z, 4, 1e-4f);
 
   o->transform().SetLocalScale({1, 1, 1});
   o->transform().SetEulerAngles({0, 0, 0});
   auto* capsule = o->AddComponent<engine::CapsuleCollider>();
-  capsule->radius = 0.5f;
-  capsule->height = 3;
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(3);
   EXPECT_NEAR(capsule->bounds().extents.y, 1.5f, 1e-4f);
   EXPECT_NEAR(capsule->bounds().extents.x, 0.5f, 1e-4f);
   glm::vec3 side = capsule->ClosestPoint({5, 2.9f, 3});

@@ -18,8 +18,8 @@ struct Crossing : PhysicsScene {
 
   engine::CapsuleCollider* Capsule() {
     auto* c = walker->AddComponent<engine::CapsuleCollider>();
-    c->radius = 0.4f;
-    c->height = 1.8f;
+    c->SetRadius(0.4f);
+    c->SetHeight(1.8f);
     return c;
   }
 };
@@ -65,7 +65,7 @@ TEST(Triggers, NeedAMovingBodyOrMoverOnOneSide) {
 
   // A character mover counts as moving.
   auto* mover = scene.walker->AddComponent<engine::CharacterController>();
-  mover->height = 1.8f;
+  mover->SetHeight(1.8f);
   scene.Steps(2);
   EXPECT_EQ(scene.volumeLog->enter, 1);
   EXPECT_EQ(scene.volumeLog->others, std::vector<std::string>{"Walker"});
