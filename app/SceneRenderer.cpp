@@ -18,6 +18,8 @@ namespace {
 constexpr int kShadowMapSize = 1536;
 constexpr float kShadowRadius = 16.0f;  // world units around the point the camera looks at
 constexpr float kShadowCentreStep = 2.0f;
+// The moving casters' part of the map is copied back from the kept one in tiles.
+constexpr int kShadowTile = 32;
 
 // Palette of the sky and the light around the store.
 constexpr glm::vec3 kZenith(0.33f, 0.58f, 0.90f);
@@ -386,14 +388,32 @@ void SceneRenderer::DrawShadows() {
     glClear(GL_DEPTH_BUFFER_BIT);
     for (const Batch& b : keptBatches_) DrawInstances(b.mesh, b.first, b.count);
   }
-  if (rebuild || movingDrawn_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowTarget_.fbo());
-    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowTarget_.fbo());
+  auto copy = [](int x0, int y0, int x1, int y1) {
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  };
+  if (rebuild) {
+    copy(0, 0, kShadowMapSize, kShadowMapSize);
+  } else {
+    // Only where last frame's moving casters were: a run of tiles a copy.
+    constexpr int across = (kShadowMapSize + kShadowTile - 1) / kShadowTile;
+    for (int y = 0; y < across && !drawnTiles_.empty(); ++y) {
+      for (int x = 0; x < across;) {
+        if (!drawnTiles_[static_cast<size_t>(y * across + x)]) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < across && drawnTiles_[static_cast<size_t>(y * across + end)]) ++end;
+        copy(x * kShadowTile, y * kShadowTile, std::min(end * kShadowTile, kShadowMapSize),
+             std::min((y + 1) * kShadowTile, kShadowMapSize));
+        x = end;
+      }
+    }
   }
-  movingDrawn_ = !movingBatches_.empty();
-  if (movingDrawn_) {
+  casterCache_.MarkMovingTiles(shadowViewProj_, kShadowMapSize, kShadowTile, drawnTiles_);
+  if (!movingBatches_.empty()) {
     shadowTarget_.Bind();
     for (const Batch& b : movingBatches_) DrawInstances(b.mesh, b.first, b.count);
   }

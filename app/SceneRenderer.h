@@ -93,7 +93,7 @@ class SceneRenderer {
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
   bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
-  bool movingDrawn_ = false;  // shadowTarget_ holds moving casters over the kept map
+  std::vector<uint8_t> drawnTiles_;  // where shadowTarget_ holds moving casters
   int drawCalls_ = 0;
   long triangles_ = 0;
 };

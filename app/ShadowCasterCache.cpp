@@ -1,6 +1,9 @@
 #include "app/ShadowCasterCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
 
 namespace aisle::app {
 
@@ -78,6 +81,34 @@ void ShadowCasterCache::Sort(const glm::mat4& shadowViewProj) {
   }
   keptView_ = shadowViewProj;
   valid_ = true;
+}
+
+void ShadowCasterCache::MarkMovingTiles(const glm::mat4& shadowViewProj, int mapSize, int tileSize,
+                                        std::vector<uint8_t>& tiles) const {
+  const int across = (mapSize + tileSize - 1) / tileSize;
+  tiles.assign(static_cast<size_t>(across * across), 0);
+  // An orthographic view keeps a sphere round and its size: texels per
+  // world unit from the length of the x row.
+  const float perUnit =
+      0.5f * float(mapSize) *
+      glm::length(glm::vec3(shadowViewProj[0][0], shadowViewProj[1][0], shadowViewProj[2][0]));
+  for (const Caster& c : moving_) {
+    const MeshInstance& i = c.instance;
+    glm::vec3 extent(glm::length(glm::vec3(i.model[0])) * i.size.x,
+                     glm::length(glm::vec3(i.model[1])) * i.size.y,
+                     glm::length(glm::vec3(i.model[2])) * i.size.z);
+    // Two texels more for the filter taps and rounding.
+    float radius = 0.5f * glm::length(extent) * perUnit + 2.0f;
+    glm::vec4 clip = shadowViewProj * i.model[3];
+    glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * float(mapSize);
+    int x0 = std::max(0, int(std::floor((at.x - radius) / float(tileSize))));
+    int y0 = std::max(0, int(std::floor((at.y - radius) / float(tileSize))));
+    int x1 = std::min(across - 1, int(std::floor((at.x + radius) / float(tileSize))));
+    int y1 = std::min(across - 1, int(std::floor((at.y + radius) / float(tileSize))));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) tiles[static_cast<size_t>(y * across + x)] = 1;
+    }
+  }
 }
 
 }  // namespace aisle::app

@@ -14,9 +14,9 @@ namespace aisle::app {
 
 class ShadowCasterCache {
  public:
-  // Frames a caster must keep its place before it joins the kept map: a
-  // customer pausing at a shelf stays among the moving ones.
-  static constexpr int kSettleFrames = 30;
+  // Frames a caster must keep its place before it joins the kept map (two
+  // seconds): a customer pausing at a shelf stays among the moving ones.
+  static constexpr int kSettleFrames = 120;
 
   struct Caster {
     int mesh;
@@ -34,6 +34,13 @@ class ShadowCasterCache {
   const std::vector<Caster>& kept() const { return kept_; }
   // Every frame, what is drawn over the kept map's copy.
   const std::vector<Caster>& moving() const { return moving_; }
+
+  // Marks the square tiles of a depth map of `mapSize` texels that the moving
+  // casters may cover, seen through `shadowViewProj` (orthographic): what
+  // must be copied back from the kept map before the next frame's are drawn.
+  // `tiles` holds one flag per tile, row by row from the bottom.
+  void MarkMovingTiles(const glm::mat4& shadowViewProj, int mapSize, int tileSize,
+                       std::vector<uint8_t>& tiles) const;
 
  private:
   struct Entry {

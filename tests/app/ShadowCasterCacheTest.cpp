@@ -99,5 +99,47 @@ TEST_F(ShadowCasterCacheTest, ACasterThatComesAndStaysJoinsLater) {
   EXPECT_EQ(Xs(cache.kept()), (std::vector<float>{1, 5}));
 }
 
+// What a moving caster draws must lie inside the tiles marked for copying
+// back, or its shadow would stay behind where it stood.
+TEST_F(ShadowCasterCacheTest, MovingTilesCoverTheMoversFootprint) {
+  // 32 m across, 1024 texels, tiles of 32 texels: one tile is a metre.
+  const glm::mat4 view = glm::orthoLH_NO(-16.0f, 16.0f, -16.0f, 16.0f, 1.0f, 100.0f);
+  struct Case {
+    const char* name;
+    float x, size;
+    int first, last;  // the columns of tiles marked in the row of y = 0
+  };
+  const Case cases[] = {
+      {"a small caster at the centre", 0.2f, 0.5f, 15, 16},
+      {"a larger one", 0.2f, 2.0f, 14, 17},
+      {"one across the map's edge", 15.8f, 1.0f, 30, 31},
+      {"one outside the map", 40.0f, 1.0f, -1, -1},
+  };
+  for (const Case& c : cases) {
+    cache = ShadowCasterCache();
+    MeshInstance mover = At(c.x);
+    mover.size = glm::vec4(c.size, c.size, c.size, 1);
+    cache.Begin();
+    cache.Add(0, mover);
+    cache.Sort(view);
+    ASSERT_EQ(cache.moving().size(), 1u) << c.name;
+    std::vector<uint8_t> tiles;
+    cache.MarkMovingTiles(view, 1024, 32, tiles);
+    ASSERT_EQ(tiles.size(), 32u * 32u) << c.name;
+    int first = -1, last = -1, marked = 0;
+    for (int x = 0; x < 32; ++x) {
+      if (tiles[16 * 32 + x]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    for (uint8_t t : tiles) marked += t;
+    EXPECT_EQ(first, c.first) << c.name;
+    EXPECT_EQ(last, c.last) << c.name;
+    int width = first < 0 ? 0 : last - first + 1;
+    EXPECT_EQ(marked, width * width) << c.name;  // a square of tiles around it
+  }
+}
+
 }  // namespace
 }  // namespace aisle::app
