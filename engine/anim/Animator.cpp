@@ -12,12 +12,20 @@ namespace {
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
-Animator::Animator() { layers_.push_back(Layer{std::string(kBaseLayer), 1, {}, {}}); }
+Animator::Animator() {
+  Layer base;
+  base.name = kBaseLayer;
+  base.weight = 1;
+  layers_.push_back(std::move(base));
+}
 
 // ---------------------------------------------------------------- set-up
 
 int Animator::AddLayer(std::string name, float weight) {
-  layers_.push_back(Layer{std::move(name), Clamp01(weight), {}, {}});
+  Layer layer;
+  layer.name = std::move(name);
+  layer.weight = Clamp01(weight);
+  layers_.push_back(std::move(layer));
   return layerCount() - 1;
 }
 
@@ -29,6 +37,7 @@ void Animator::AddState(std::string name, float length, bool loop, int layer, fl
   }
   Layer& l = layers_[layer];
   l.states.push_back(State{std::move(name), length, stateSpeed, loop});
+  l.routed = false;
   if (l.current < 0) l.current = 0;
 }
 
@@ -41,11 +50,14 @@ void Animator::AddParameter(std::string name, AnimatorParameterType type, float 
     }
   }
   parameters_.push_back(Parameter{std::move(name), type, defaultValue});
+  for (Layer& l : layers_) l.routed = false;
 }
 
 void Animator::AddTransition(AnimatorTransition transition, int layer) {
-  if (ValidLayer(layer, "AddTransition"))
+  if (ValidLayer(layer, "AddTransition")) {
     layers_[layer].transitions.push_back(std::move(transition));
+    layers_[layer].routed = false;
+  }
 }
 
 bool Animator::HasState(std::string_view state, int layer) const {
@@ -215,12 +227,38 @@ bool Animator::GetBool(std::string_view name) const {
 
 // ---------------------------------------------------------------- the step
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-  const Parameter* p = nullptr;
-  for (const Parameter& candidate : parameters_) {
-    if (candidate.name == c.parameter) p = &candidate;
+void Animator::MakeRoutes(Layer& layer) const {
+  auto first = [&](std::string_view name) {
+    for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
+      if (layer.states[s].name == name) return s;
+    }
+    return -1;
+  };
+  layer.stateNames.clear();
+  for (const State& state : layer.states) layer.stateNames.push_back(first(state.name));
+  layer.routes.clear();
+  for (const AnimatorTransition& t : layer.transitions) {
+    Layer::Route route;
+    route.from = t.from.empty() ? kAnyState : first(t.from);
+    route.to = first(t.to);
+    for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
+      if (layer.states[s].name == t.to) route.target = s;
+    }
+    for (const AnimatorCondition& c : t.conditions) {
+      int found = -1;
+      for (int p = 0; p < static_cast<int>(parameters_.size()); ++p) {
+        if (parameters_[p].name == c.parameter) found = p;
+      }
+      route.parameters.push_back(found);
+    }
+    layer.routes.push_back(std::move(route));
   }
-  if (!p) return false;
+  layer.routed = true;
+}
+
+bool Animator::Holds(const AnimatorCondition& c, int parameter) const {
+  if (parameter < 0) return false;
+  const Parameter* p = &parameters_[parameter];
   switch (c.mode) {
     case AnimatorConditionMode::If: return p->value != 0;
     case AnimatorConditionMode::IfNot: return p->value == 0;
@@ -232,34 +270,32 @@ bool Animator::Holds(const AnimatorCondition& c) const {
   return false;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& transition) {
-  for (const AnimatorCondition& c : transition.conditions) {
-    for (Parameter& p : parameters_) {
-      if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.value = 0;
-    }
+void Animator::ConsumeTriggers(const Layer::Route& route) {
+  // Parameter names are unique, so each condition names at most one.
+  for (int p : route.parameters) {
+    if (p >= 0 && parameters_[p].type == AnimatorParameterType::Trigger) parameters_[p].value = 0;
   }
 }
 
 void Animator::Advance(float dt) {
   for (Layer& layer : layers_) {
     if (layer.current < 0) continue;
+    if (!layer.routed) MakeRoutes(layer);
     // At most one transition per layer and step.
-    for (const AnimatorTransition& t : layer.transitions) {
-      const std::string& current = layer.states[layer.current].name;
-      if (t.from.empty() ? t.to == current : t.from != current) continue;
+    for (size_t i = 0; i < layer.transitions.size(); ++i) {
+      const AnimatorTransition& t = layer.transitions[i];
+      const Layer::Route& route = layer.routes[i];
+      const int current = layer.stateNames[layer.current];
+      if (route.from == kAnyState ? route.to == current : route.from != current) continue;
       if (t.hasExitTime && layer.normalizedTime < t.exitTime) continue;
       if (!t.hasExitTime && t.conditions.empty()) continue;
-      if (!std::all_of(t.conditions.begin(), t.conditions.end(),
-                       [&](const AnimatorCondition& c) { return Holds(c); })) {
-        continue;
+      bool hold = true;
+      for (size_t c = 0; c < t.conditions.size() && hold; ++c) {
+        hold = Holds(t.conditions[c], route.parameters[c]);
       }
-      int target = -1;
-      for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
-        if (layer.states[s].name == t.to) target = s;
-      }
-      if (target < 0) continue;
-      ConsumeTriggers(t);
-      Enter(layer, target, 0, t.duration);
+      if (!hold || route.target < 0) continue;
+      ConsumeTriggers(route);
+      Enter(layer, route.target, 0, t.duration);
       break;
     }
 

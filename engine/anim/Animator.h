@@ -117,7 +117,20 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
     int previous = -1;  // faded-out state, -1 when no fade runs
     float fadeTime = 0;
     float fadeDuration = 0;
+    // The transitions' names as indices, so a step compares no strings;
+    // made again at the first step after states, transitions or parameters
+    // were added.
+    struct Route {
+      int from = -1;    // kAnyState, or the first state of that name (-1: none)
+      int to = -1;      // the first state named like the target (-1: none)
+      int target = -1;  // the state entered: the last of that name
+      std::vector<int> parameters;  // per condition (-1: no such parameter)
+    };
+    std::vector<int> stateNames;  // per state, the first state of its name
+    std::vector<Route> routes;    // per transition
+    bool routed = false;
   };
+  static constexpr int kAnyState = -2;
   struct Parameter {
     std::string name;
     AnimatorParameterType type;
@@ -129,8 +142,9 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
   void Enter(Layer& layer, int state, float normalizedTime, float fade);
   Parameter* FindParameter(std::string_view name, AnimatorParameterType type);
   const Parameter* FindParameter(std::string_view name, AnimatorParameterType type) const;
-  bool Holds(const AnimatorCondition& condition) const;
-  void ConsumeTriggers(const AnimatorTransition& transition);
+  void MakeRoutes(Layer& layer) const;
+  bool Holds(const AnimatorCondition& condition, int parameter) const;
+  void ConsumeTriggers(const Layer::Route& route);
 
   std::vector<Layer> layers_;
   std::vector<Parameter> parameters_;

@@ -98,6 +98,27 @@ TEST_F(AnimatorFixture, TransitionsFollowParametersAndTriggersFireOnce) {
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+// Content may add to the machine after it has run: what it adds counts from
+// the next step.
+TEST_F(AnimatorFixture, StatesTransitionsAndParametersAddedLateCount) {
+  Run(1);
+  LogCapture log;
+  anim->AddTransition({"Idle", "Walk", {{"Run", AnimatorConditionMode::If, 0}}});
+  Run(1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  anim->AddParameter("Run", AnimatorParameterType::Bool);
+  anim->SetBool("Run", true);
+  Run(1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+
+  anim->AddTransition({"Walk", "Dance", {}, true, 0.1f, 0});
+  Run(2);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+  anim->AddState("Dance", 1.0f, true);
+  Run(1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Dance"));
+}
+
 TEST_F(AnimatorFixture, ParameterKindsAndMissingNames) {
   anim->AddParameter("Items", AnimatorParameterType::Int);
   anim->AddParameter("Carry", AnimatorParameterType::Bool);
