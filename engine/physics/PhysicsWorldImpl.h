@@ -12,6 +12,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,67 @@ inline Pose Compose(const Pose& parent, const Pose& local) {
   return {parent.position + parent.rotation * local.position,
           glm::normalize(parent.rotation * local.rotation)};
 }
+
+// Bullet's world walks every object it holds several times a step (for
+// bounding boxes, kinematic state and islands), though static objects take
+// no part in any of it. They stay in the broadphase, where pairs, sweeps and
+// queries find them, but out of that list. The list keeps the order it would
+// have with them (adds at the end, a removal moves the last into the gap), so
+// each step meets the other objects in the same order as before.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    all_.push_back(object);
+    if (LeftOut(*object)) {
+      getCollisionObjectArray().pop_back();
+      object->setWorldArrayIndex(-1);
+    }
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    if (btRigidBody::upcast(object)) {
+      removeRigidBody(btRigidBody::upcast(object));
+      return;
+    }
+    PutBack(*object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    Forget(*object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    Forget(*body);
+  }
+
+ private:
+  static bool LeftOut(const btCollisionObject& o) {
+    return o.isStaticObject() && !btRigidBody::upcast(&o);
+  }
+  // Bullet removes an object from the list by its index: give it one.
+  void PutBack(btCollisionObject& o) {
+    if (!LeftOut(o)) return;
+    o.setWorldArrayIndex(getCollisionObjectArray().size());
+    getCollisionObjectArray().push_back(&o);
+  }
+  // Removes as Bullet would from the whole list, then lists the rest in
+  // that order.
+  void Forget(btCollisionObject& o) {
+    auto it = std::find(all_.begin(), all_.end(), &o);
+    if (it == all_.end()) return;
+    *it = all_.back();
+    all_.pop_back();
+    btCollisionObjectArray& list = getCollisionObjectArray();
+    list.resize(0);
+    for (btCollisionObject* kept : all_) {
+      if (LeftOut(*kept)) continue;
+      kept->setWorldArrayIndex(list.size());
+      list.push_back(kept);
+    }
+  }
+
+  std::vector<btCollisionObject*> all_;  // every object, in Bullet's own order
+};
 
 struct BodyProxy;
 
@@ -217,7 +279,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  physics_impl::DynamicsWorld dynamics;
 
   std::unordered_map<const Collider*, std::unique_ptr<ColliderProxy>> colliders;
   std::vector<ColliderProxy*> colliderList;  // registration order, for determinism
