@@ -38,6 +38,26 @@ void FrameOf10000Components(benchmark::State& state) {
 }
 BENCHMARK(FrameOf10000Components)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The store's shape: most components with a per-frame callback sit on
+// switched-off objects (hidden panels, pooled goods), and objects come and go
+// every few frames (customers, goods put out).
+void FrameOf10000MostlyHiddenWithChurn(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 10000; ++i) {
+    engine::GameObject* obj = world.CreateObject("obj");
+    obj->AddComponent<Spinner>();
+    if (i % 10 != 0) obj->SetActive(false);
+  }
+  world.Step(1.0f / 60);
+  for (auto _ : state) {
+    engine::GameObject* passing = world.CreateObject("passing");
+    passing->AddComponent<Spinner>();
+    world.Step(1.0f / 60);
+    world.Destroy(passing);
+  }
+}
+BENCHMARK(FrameOf10000MostlyHiddenWithChurn)->Unit(benchmark::kMicrosecond);
+
 void CopyTemplateOf200Objects(benchmark::State& state) {
   engine::World world;
   engine::GameObject* tmpl = world.CreateTemplate("Shelf");

@@ -11,6 +11,7 @@
 // of a template. Never call Component::Update, LateUpdate or FixedUpdate from
 // an override: the base versions mark the component as not needing them.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -119,6 +120,7 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   int liveIndex_ = -1;  // slot in the world's component list
+  std::uint64_t serial_ = 0;  // creation order, kept by the frame's call lists
   int sequenceCount_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -129,6 +131,7 @@ class Component : public Object {
   bool skipUpdate_ = false;
   bool skipLateUpdate_ = false;
   bool skipFixedUpdate_ = false;
+  bool listed_[3] = {};  // in the world's fixed, update and late call lists
   const std::type_info* skippedFor_ = nullptr;
 };
 

@@ -110,43 +110,73 @@ void World::RegisterComponent(Component& component) {
   }
   component.skippedFor_ = nullptr;
   component.liveIndex_ = static_cast<int>(components_.size());
+  component.serial_ = nextSerial_++;
   components_.push_back(&component);
   CallListsChanged();
+  RefreshCalls(component);
 }
 
-void World::CallListsChanged() {
-  fixedCalls_.stale = updateCalls_.stale = lateCalls_.stale = true;
-  ++componentsVersion_;
-}
+void World::CallListsChanged() { ++componentsVersion_; }
 
-void World::ForgetCalls(const Component& component) {
+void World::ForgetCalls(Component& component) {
   CallListsChanged();
-  if (!runningCalls_) return;
-  for (Component*& c : runningCalls_->items) {
-    if (c == &component) c = nullptr;
+  for (int which = 0; which < 3; ++which) Unlist(component, which);
+}
+
+void World::RefreshCalls(Component& c) {
+  const bool ready = c.live_ && c.started_ && !c.destroyed_ && c.serial_ != 0;
+  for (int which = 0; which < 3; ++which) {
+    const bool want = ready && !(c.*kCallSkips[which]);
+    if (want == c.listed_[which]) continue;
+    if (!want) {
+      Unlist(c, which);
+      continue;
+    }
+    CallList& list = calls_[which];
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c.serial_,
+                               [](const CallEntry& e, std::uint64_t s) { return e.serial < s; });
+    const size_t index = static_cast<size_t>(at - list.items.begin());
+    list.items.insert(at, {c.serial_, &c});
+    // Behind a running loop's place it waits for the next frame, ahead of it
+    // it runs this frame: as if it had been ready all along.
+    if (index < list.cursor) ++list.cursor;
+    c.listed_[which] = true;
   }
+}
+
+void World::Unlist(Component& c, int which) {
+  if (!c.listed_[which]) return;
+  c.listed_[which] = false;
+  CallList& list = calls_[which];
+  auto at = std::lower_bound(list.items.begin(), list.items.end(), c.serial_,
+                             [](const CallEntry& e, std::uint64_t s) { return e.serial < s; });
+  if (at == list.items.end() || at->component != &c) return;
+  const size_t index = static_cast<size_t>(at - list.items.begin());
+  list.items.erase(at);
+  if (index < list.cursor) --list.cursor;
 }
 
 template <class Call>
-void World::RunCalls(CallList& list, bool Component::*skip, Call call) {
-  if (list.stale) {
-    list.items.clear();
-    for (Component* c : components_) {
-      if (c && !(c->*skip)) list.items.push_back(c);
+void World::RunCalls(int which, Call call) {
+  CallList& list = calls_[which];
+  bool Component::*skip = kCallSkips[which];
+  // Those registered while the loop runs wait for the next frame (they
+  // cannot have started yet, so they are not listed anyway).
+  const std::uint64_t limit = nextSerial_;
+  list.cursor = 0;
+  while (list.cursor < list.items.size()) {
+    const CallEntry entry = list.items[list.cursor++];
+    if (entry.serial >= limit) break;
+    call(*entry.component);
+    // An empty callback marks itself and leaves the list. The component may
+    // be gone by now: only an entry still in its place is looked at.
+    const size_t at = list.cursor - 1;
+    if (at < list.items.size() && list.items[at].serial == entry.serial &&
+        entry.component->*skip) {
+      Unlist(*entry.component, which);
     }
-    list.stale = false;
   }
-  runningCalls_ = &list;
-  // Those added while the loop runs wait for the next frame, as before.
-  const size_t n = list.items.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list.items[i];
-    if (!c || !c->live_ || !c->started_ || c->*skip) continue;
-    call(*c);
-    // An empty callback marks itself; drop it from the list next time.
-    if (list.items[i] && list.items[i]->*skip) list.stale = true;
-  }
-  runningCalls_ = nullptr;
+  list.cursor = 0;
 }
 
 int World::objectCount() const {
@@ -166,6 +196,7 @@ void World::ActivateComponent(Component& c) {
   }
   if (c.enabled_ && !c.live_) {
     c.live_ = true;
+    RefreshCalls(c);
     c.OnEnable();
     if (c.live_ && !c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
@@ -177,6 +208,7 @@ void World::ActivateComponent(Component& c) {
 void World::DeactivateComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  RefreshCalls(c);
   c.OnDisable();
 }
 
@@ -243,6 +275,7 @@ void World::RunPendingStarts() {
       c->startQueued_ = false;
       if (c->started_ || !c->live_) continue;  // queued again on its next OnEnable
       c->started_ = true;
+      RefreshCalls(*c);
       c->Start();
     }
   }
@@ -749,7 +782,7 @@ void World::Step(float dt) {
       time_.inFixedStep = true;
       time_.deltaTime = time_.fixedDeltaTime;
       RunPendingStarts();
-      RunCalls(fixedCalls_, &Component::skipFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
+      RunCalls(kFixedCalls, [](Component& c) { c.FixedUpdate(); });
       ForEachSystem([&](System& system) { system.FixedStep(time_.fixedDeltaTime); });
       time_.inFixedStep = false;
       time_.deltaTime = frameDelta;
@@ -758,13 +791,13 @@ void World::Step(float dt) {
 
   ForEachSystem([&](System& system) { system.BeginFrame(frameDelta); });
   RunPendingStarts();
-  RunCalls(updateCalls_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
+  RunCalls(kUpdateCalls, [](Component& c) { c.Update(); });
   ForEachSystem([&](System& system) { system.Update(frameDelta); });
   ResumeSequences(false);
   RunDelayedCalls();
 
   RunPendingStarts();
-  RunCalls(lateCalls_, &Component::skipLateUpdate_, [](Component& c) { c.LateUpdate(); });
+  RunCalls(kLateCalls, [](Component& c) { c.LateUpdate(); });
   ForEachSystem([&](System& system) { system.LateUpdate(frameDelta); });
 
   onRender.Invoke();

@@ -202,17 +202,26 @@ class World {
   // Scenes.
   void UnloadSceneObjects();
 
-  // The components a per-frame loop calls: those whose callback has not
-  // turned out to be the empty default, in creation order. Most components
-  // (transforms, renderers, colliders) have none, and the loops skip them
-  // without touching them. Made again from components_ when that changes; a
-  // component released while its list runs is blanked in place.
-  struct CallList {
-    std::vector<Component*> items;
-    bool stale = true;
+  // The components a per-frame loop calls: those ready to run it (live,
+  // started, and whose callback has not turned out to be the empty
+  // default), in creation order. Kept as components change state, so a
+  // frame touches only the few that run, never the thousands that stand
+  // idle (transforms, renderers, colliders, hidden panels).
+  struct CallEntry {
+    std::uint64_t serial;
+    Component* component;
   };
+  struct CallList {
+    std::vector<CallEntry> items;
+    size_t cursor = 0;  // the next entry a running loop calls
+  };
+  static constexpr int kFixedCalls = 0, kUpdateCalls = 1, kLateCalls = 2;
+  static constexpr bool Component::*kCallSkips[3] = {
+      &Component::skipFixedUpdate_, &Component::skipUpdate_, &Component::skipLateUpdate_};
   template <class Call>
-  void RunCalls(CallList& list, bool Component::*skip, Call call);
+  void RunCalls(int which, Call call);
+  void RefreshCalls(Component& component);
+  void Unlist(Component& component, int which);
 
   // The components of one type (or with that base or interface), in
   // creation order. Game code looks types up every frame, and the answer
@@ -252,7 +261,7 @@ class World {
     return list.items;
   }
   void CallListsChanged();
-  void ForgetCalls(const Component& component);
+  void ForgetCalls(Component& component);
 
   // By index: a callback may add a system (GetOrAddSystem) while we go.
   template <class F>
@@ -283,10 +292,8 @@ class World {
   int buildDepth_ = 0;
   int runningCallbacks_ = 0;
   bool listsDirty_ = false;
-  CallList fixedCalls_;
-  CallList updateCalls_;
-  CallList lateCalls_;
-  CallList* runningCalls_ = nullptr;
+  CallList calls_[3];
+  std::uint64_t nextSerial_ = 1;
   bool paused_ = false;
   bool quitRequested_ = false;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Recorder.h"
 #include "engine/core/World.h"
 
@@ -268,4 +271,76 @@ TEST(Frame, LoopsSkipOnlyComponentsWithoutTheCallback) {
   hidden->SetActive(true);
   world.Step(kFrame);
   EXPECT_EQ(late->updates, 1);
+}
+
+namespace {
+
+// Notes its name each Update and runs what the case gives it once.
+class Actor : public engine::Behaviour<Actor> {
+ public:
+  Journal* journal = nullptr;
+  std::string name;
+  std::function<void()> once;
+  void Update() override {
+    journal->push_back(name);
+    if (auto act = std::exchange(once, nullptr)) act();
+  }
+};
+
+}  // namespace
+
+// What one component does to another in the middle of a loop is seen by the
+// rest of that loop, in creation order: a component switched off is not
+// called, one switched back on is called if its turn is still to come.
+TEST(Frame, ChangesMidLoopReachTheRestOfTheLoop) {
+  struct Case {
+    const char* what;
+    int actor;  // which of a, b, c, d acts
+    int off;    // which is switched off before, or -1
+    std::function<void(World&, std::vector<Actor*>&)> act;
+    Journal first, second;  // the frame it acts in, the frame after
+  };
+  const std::vector<Case> cases = {
+      {"a disables c", 0, -1, [](World&, auto& v) { v[2]->SetEnabled(false); },
+       {"a", "b", "d"}, {"a", "b", "d"}},
+      {"a enables d again", 0, 3, [](World&, auto& v) { v[3]->SetEnabled(true); },
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"c enables b again", 2, 1, [](World&, auto& v) { v[1]->SetEnabled(true); },
+       {"a", "c", "d"}, {"a", "b", "c", "d"}},
+      {"a deactivates c's object", 0, -1, [](World&, auto& v) { v[2]->gameObject().SetActive(false); },
+       {"a", "b", "d"}, {"a", "b", "d"}},
+      {"a destroys b now", 0, -1, [](World& w, auto& v) { w.DestroyImmediate(&v[1]->gameObject()); },
+       {"a", "c", "d"}, {"a", "c", "d"}},
+      {"b destroys itself now", 1, -1,
+       [](World& w, auto& v) { w.DestroyImmediate(&v[1]->gameObject()); }, {"a", "b", "c", "d"},
+       {"a", "c", "d"}},
+      {"a adds e", 0, -1,
+       [](World& w, auto& v) {
+         auto* e = w.CreateObject("e")->AddComponent<Actor>();
+         e->journal = v[0]->journal;
+         e->name = "e";
+       },
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d", "e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    World world;
+    std::vector<Actor*> actors;
+    for (const char* name : {"a", "b", "c", "d"}) {
+      auto* actor = world.CreateObject(name)->AddComponent<Actor>();
+      actor->journal = &journal;
+      actor->name = name;
+      actors.push_back(actor);
+    }
+    world.Step(kFrame);  // all started
+    if (c.off >= 0) actors[static_cast<size_t>(c.off)]->SetEnabled(false);
+    journal.clear();
+    actors[static_cast<size_t>(c.actor)]->once = [&] { c.act(world, actors); };
+    world.Step(kFrame);
+    EXPECT_EQ(journal, c.first);
+    journal.clear();
+    world.Step(kFrame);
+    EXPECT_EQ(journal, c.second);
+  }
 }
