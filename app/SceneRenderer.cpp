@@ -252,9 +252,8 @@ void SceneRenderer::Upload() {
         bool far = IsRound(s) && radius < distance * kCoarseBelow;
         (far ? coarse_ : detailed).push_back(i);
       }
-      if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster &&
-          light.Sees(centre, radius)) {
-        casterCache_.Add(IsRound(s) ? kShapeCount + s : s, i);
+      if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster) {
+        casterCache_.Add(IsRound(s) ? kShapeCount + s : s, i, light.Sees(centre, radius));
       }
     }
     // Near to far, so that the depth test spares the shading of hidden pixels.

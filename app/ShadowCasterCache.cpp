@@ -26,61 +26,70 @@ void ShadowCasterCache::Begin() {
   entries_.clear();
 }
 
-void ShadowCasterCache::Add(int mesh, const MeshInstance& instance) {
-  all_.push_back({mesh, instance});
-  entries_.push_back({KeyOf(mesh, instance), 0});
+void ShadowCasterCache::Add(int mesh, const MeshInstance& instance, bool inView) {
+  uint32_t caster = kNotInView;
+  if (inView) {
+    caster = static_cast<uint32_t>(all_.size());
+    all_.push_back({mesh, instance});
+  }
+  entries_.push_back({KeyOf(mesh, instance), caster, 0});
 }
 
 void ShadowCasterCache::Sort(const glm::mat4& shadowViewProj) {
-  stillNext_.clear();
+  ++age_;
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Both lists sorted: one walk finds each caster's frames in place.
+  size_t at = 0;
   for (Entry& e : entries_) {
-    auto it = still_.find(e.key);
-    e.still = (it == still_.end() ? 0 : it->second) + 1;
-    stillNext_[e.key] = e.still;
+    while (at < still_.size() && still_[at].key < e.key) ++at;
+    e.still = (at < still_.size() && still_[at].key == e.key ? still_[at].frames : 0) + 1;
   }
-  still_.swap(stillNext_);
+  still_.clear();
+  for (const Entry& e : entries_) still_.push_back({e.key, e.still});
 
-  kept_.clear();
-  moving_.clear();
+  const int settle = static_cast<int>(std::min<long>(kSettleFrames, age_));
+  isKept_.assign(all_.size(), 0);
   bool stale = !valid_ || shadowViewProj != keptView_;
   bool settled = false;
   if (!stale) {
     // A caster matches the kept map while the map holds one like it not yet
     // claimed this frame; one the map holds that nobody claims has moved away.
-    seen_.clear();
-    size_t claimed = 0;
-    for (size_t i = 0; i < all_.size(); ++i) {
-      const Entry& e = entries_[i];
-      auto kept = keptCount_.find(e.key);
-      int& count = seen_[e.key];
-      if (kept != keptCount_.end() && count < kept->second) {
-        ++count;
+    size_t claimed = 0, k = 0;
+    for (const Entry& e : entries_) {
+      if (e.caster == kNotInView) continue;
+      while (k < keptKeys_.size() && keptKeys_[k] < e.key) ++k;
+      if (k < keptKeys_.size() && keptKeys_[k] == e.key) {
+        isKept_[e.caster] = 1;
         ++claimed;
+        ++k;
       } else {
-        moving_.push_back(all_[i]);
-        settled = settled || e.still >= kSettleFrames;
+        settled = settled || e.still >= settle;
       }
     }
-    stale = claimed != keptTotal_;
+    stale = claimed != keptKeys_.size();
   }
   rebuild_ = stale || settled;
-  if (!rebuild_) return;
-
+  if (rebuild_) {
+    keptKeys_.clear();
+    for (const Entry& e : entries_) {
+      if (e.caster == kNotInView) continue;
+      isKept_[e.caster] = e.still >= settle;
+      if (isKept_[e.caster]) keptKeys_.push_back(e.key);
+    }
+    keptView_ = shadowViewProj;
+    valid_ = true;
+  }
+  // In the order they came, so that each mesh stays one run.
+  kept_.clear();
   moving_.clear();
-  keptCount_.clear();
-  keptTotal_ = 0;
   for (size_t i = 0; i < all_.size(); ++i) {
-    const Entry& e = entries_[i];
-    if (e.still >= kSettleFrames) {
-      kept_.push_back(all_[i]);
-      ++keptCount_[e.key];
-      ++keptTotal_;
-    } else {
+    if (!isKept_[i]) {
       moving_.push_back(all_[i]);
+    } else if (rebuild_) {
+      kept_.push_back(all_[i]);
     }
   }
-  keptView_ = shadowViewProj;
-  valid_ = true;
 }
 
 void ShadowCasterCache::MarkMovingTiles(const glm::mat4& shadowViewProj, int mapSize, int tileSize,

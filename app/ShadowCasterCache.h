@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "app/FrameScene.h"
@@ -16,6 +15,8 @@ class ShadowCasterCache {
  public:
   // Frames a caster must keep its place before it joins the kept map (two
   // seconds): a customer pausing at a shelf stays among the moving ones.
+  // A young cache asks less, so that a store just opened is not drawn whole
+  // as moving while it settles.
   static constexpr int kSettleFrames = 120;
 
   struct Caster {
@@ -23,9 +24,11 @@ class ShadowCasterCache {
     MeshInstance instance;
   };
 
-  // This frame's casters, grouped by mesh, then Sort() once.
+  // This frame's casters, grouped by mesh, then Sort() once. Casters outside
+  // the sun's view are added too (`inView` false): they are not drawn, but
+  // their time in place counts when a new view takes them in.
   void Begin();
-  void Add(int mesh, const MeshInstance& instance);
+  void Add(int mesh, const MeshInstance& instance, bool inView = true);
   void Sort(const glm::mat4& shadowViewProj);
 
   // The kept map must be drawn again this frame, from kept().
@@ -43,18 +46,25 @@ class ShadowCasterCache {
                        std::vector<uint8_t>& tiles) const;
 
  private:
+  static constexpr uint32_t kNotInView = ~0u;
   struct Entry {
     uint64_t key;
-    int still;  // frames in a row it has been where it is, this one included
+    uint32_t caster;  // into all_, or kNotInView
+    int still;        // frames in a row it has been where it is, this one included
+  };
+  struct Still {
+    uint64_t key;
+    int frames;
   };
   static uint64_t KeyOf(int mesh, const MeshInstance& instance);
 
   std::vector<Caster> all_, kept_, moving_;
-  std::vector<Entry> entries_;
-  std::unordered_map<uint64_t, int> still_, stillNext_;
-  std::unordered_map<uint64_t, int> keptCount_, seen_;
-  size_t keptTotal_ = 0;
+  std::vector<Entry> entries_;      // sorted by key in Sort()
+  std::vector<Still> still_;        // last frame's, sorted by key
+  std::vector<uint64_t> keptKeys_;  // what the kept map holds, sorted
+  std::vector<uint8_t> isKept_;     // by caster
   glm::mat4 keptView_{1};
+  long age_ = 0;
   bool valid_ = false;
   bool rebuild_ = false;
 };

@@ -16,14 +16,19 @@ MeshInstance At(float x) {
 
 class ShadowCasterCacheTest : public ::testing::Test {
  protected:
-  // One frame over these casters (mesh 0, at these x), seen from `view`.
-  void Frame(const std::vector<float>& xs, const glm::mat4& view = glm::mat4(1)) {
+  // One frame over these casters (mesh 0, at these x), seen from `view`;
+  // `unseen` are outside the sun's view.
+  void Frame(const std::vector<float>& xs, const glm::mat4& view = glm::mat4(1),
+             const std::vector<float>& unseen = {}) {
     cache.Begin();
     for (float x : xs) cache.Add(0, At(x));
+    for (float x : unseen) cache.Add(0, At(x), false);
     cache.Sort(view);
   }
-  void Settle(const std::vector<float>& xs) {
+  // Old enough to ask the full settling time.
+  void Mature(const std::vector<float>& xs) {
     for (int i = 0; i < ShadowCasterCache::kSettleFrames; ++i) Frame(xs);
+    ASSERT_FALSE(cache.rebuild());
   }
   static std::vector<float> Xs(const std::vector<ShadowCasterCache::Caster>& list) {
     std::vector<float> out;
@@ -33,15 +38,7 @@ class ShadowCasterCacheTest : public ::testing::Test {
   ShadowCasterCache cache;
 };
 
-TEST_F(ShadowCasterCacheTest, StillCastersJoinTheKeptMapOnceSettled) {
-  Frame({1, 2});
-  EXPECT_TRUE(cache.rebuild());  // nothing kept yet: an empty kept map
-  EXPECT_EQ(Xs(cache.moving()), (std::vector<float>{1, 2}));
-  for (int i = 2; i < ShadowCasterCache::kSettleFrames; ++i) {
-    Frame({1, 2});
-    ASSERT_FALSE(cache.rebuild()) << "frame " << i;
-    ASSERT_EQ(cache.moving().size(), 2u);
-  }
+TEST_F(ShadowCasterCacheTest, AStoreJustOpenedIsKeptAtOnce) {
   Frame({1, 2});
   EXPECT_TRUE(cache.rebuild());
   EXPECT_EQ(Xs(cache.kept()), (std::vector<float>{1, 2}));
@@ -51,12 +48,20 @@ TEST_F(ShadowCasterCacheTest, StillCastersJoinTheKeptMapOnceSettled) {
   EXPECT_TRUE(cache.moving().empty());
 }
 
-TEST_F(ShadowCasterCacheTest, AMoverStaysOutOfTheKeptMapWithoutRedrawingIt) {
-  Settle({1, 2});
+TEST_F(ShadowCasterCacheTest, AMoverOrAPauseDoesNotRedrawTheKeptMap) {
+  Frame({1, 2, 10});
+  Frame({1, 2, 10.01f});  // it moved: out of the kept map
+  EXPECT_TRUE(cache.rebuild());
+  EXPECT_EQ(Xs(cache.kept()), (std::vector<float>{1, 2}));
+  float x = 10.01f;
   for (int i = 0; i < 3 * ShadowCasterCache::kSettleFrames; ++i) {
-    Frame({1, 2, 10.0f + 0.01f * float(i)});
+    // Walks, then stands a little under the settling time, then walks on.
+    if (i < ShadowCasterCache::kSettleFrames || i >= 2 * ShadowCasterCache::kSettleFrames - 2) {
+      x += 0.01f;
+    }
+    Frame({1, 2, x});
     ASSERT_FALSE(cache.rebuild()) << "frame " << i;
-    ASSERT_EQ(Xs(cache.moving()), (std::vector<float>{10.0f + 0.01f * float(i)}));
+    ASSERT_EQ(Xs(cache.moving()), (std::vector<float>{x})) << "frame " << i;
   }
 }
 
@@ -77,9 +82,7 @@ TEST_F(ShadowCasterCacheTest, AKeptCasterThatMovesOrGoesRedrawsTheKeptMap) {
   };
   for (const Case& c : cases) {
     cache = ShadowCasterCache();
-    Settle(c.before);
-    Frame(c.before);
-    ASSERT_FALSE(cache.rebuild()) << c.name;
+    Mature(c.before);
     Frame(c.after, c.view);
     EXPECT_TRUE(cache.rebuild()) << c.name;
     EXPECT_EQ(Xs(cache.kept()), c.kept) << c.name;
@@ -87,16 +90,27 @@ TEST_F(ShadowCasterCacheTest, AKeptCasterThatMovesOrGoesRedrawsTheKeptMap) {
   }
 }
 
-TEST_F(ShadowCasterCacheTest, ACasterThatComesAndStaysJoinsLater) {
-  Settle({1});
-  Frame({1, 5});
-  EXPECT_FALSE(cache.rebuild());
-  EXPECT_EQ(Xs(cache.moving()), (std::vector<float>{5}));
-  for (int i = 2; i < ShadowCasterCache::kSettleFrames; ++i) Frame({1, 5});
-  EXPECT_FALSE(cache.rebuild());
+TEST_F(ShadowCasterCacheTest, ACasterThatComesAndStaysJoinsOnceSettled) {
+  Mature({1});
+  for (int i = 1; i < ShadowCasterCache::kSettleFrames; ++i) {
+    Frame({1, 5});
+    ASSERT_FALSE(cache.rebuild()) << "frame " << i;
+    ASSERT_EQ(Xs(cache.moving()), (std::vector<float>{5})) << "frame " << i;
+  }
   Frame({1, 5});
   EXPECT_TRUE(cache.rebuild());
   EXPECT_EQ(Xs(cache.kept()), (std::vector<float>{1, 5}));
+}
+
+// Walking the sun's view over the store must not take what stood outside it
+// for something that just arrived.
+TEST_F(ShadowCasterCacheTest, ANewViewKeepsWhatStoodOutsideTheOld) {
+  for (int i = 0; i < ShadowCasterCache::kSettleFrames; ++i) Frame({1}, glm::mat4(1), {5});
+  const glm::mat4 moved = glm::translate(glm::mat4(1), glm::vec3(2, 0, 0));
+  Frame({1, 5}, moved);
+  EXPECT_TRUE(cache.rebuild());
+  EXPECT_EQ(Xs(cache.kept()), (std::vector<float>{1, 5}));
+  EXPECT_TRUE(cache.moving().empty());
 }
 
 // What a moving caster draws must lie inside the tiles marked for copying
@@ -117,11 +131,13 @@ TEST_F(ShadowCasterCacheTest, MovingTilesCoverTheMoversFootprint) {
   };
   for (const Case& c : cases) {
     cache = ShadowCasterCache();
-    MeshInstance mover = At(c.x);
-    mover.size = glm::vec4(c.size, c.size, c.size, 1);
-    cache.Begin();
-    cache.Add(0, mover);
-    cache.Sort(view);
+    for (float step : {0.05f, 0.0f}) {  // it moves: not kept
+      MeshInstance mover = At(c.x - step);
+      mover.size = glm::vec4(c.size, c.size, c.size, 1);
+      cache.Begin();
+      cache.Add(0, mover);
+      cache.Sort(view);
+    }
     ASSERT_EQ(cache.moving().size(), 1u) << c.name;
     std::vector<uint8_t> tiles;
     cache.MarkMovingTiles(view, 1024, 32, tiles);
