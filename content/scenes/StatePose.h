@@ -2,6 +2,7 @@
 // Turns a part towards one pose while an animator plays a given state and
 // back otherwise, so state-only animators (the trash lids) visibly move.
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -22,6 +23,13 @@ class StatePose : public engine::Behaviour<StatePose> {
   float degreesPerSecond = 240;
 
   void LateUpdate() override;
+
+ private:
+  // The target rotation of the last pose asked for: the conversion from
+  // Euler angles is done again only when the pose changes.
+  glm::vec3 targetAngles_{0};
+  glm::quat target_{1, 0, 0, 0};
+  bool targetKnown_ = false;
 };
 
 }  // namespace aisle::content

@@ -15,7 +15,7 @@ namespace engine {
 
 enum class MeshShape { Box, Cylinder, Sphere, Capsule, Quad, Plane };
 
-class MeshRenderer : public Behaviour<MeshRenderer> {
+class MeshRenderer final : public Behaviour<MeshRenderer> {
  public:
   MeshRenderer() = default;
   MeshRenderer(MeshShape shape, const glm::vec3& size,

@@ -4,4 +4,4 @@
 
 #include "engine/core/Component.h"
 
-class CardID : public engine::Behaviour<CardID> {};
+class CardID final : public engine::Behaviour<CardID> {};

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Sprite.h"
 
-class ItemInfo : public engine::Behaviour<ItemInfo> {
+class ItemInfo final : public engine::Behaviour<ItemInfo> {
  public:
   // The box given to a good that came without a collider, so it can be aimed at.
   static constexpr float kColliderSize = 0.2f;

@@ -37,7 +37,7 @@ class ShoppingController;
 class ShoppingNPC;
 class ShoppingShelf;
 
-class NPC : public engine::Behaviour<NPC> {
+class NPC final : public engine::Behaviour<NPC> {
  public:
   // Within this distance of the exit point a leaving customer is removed.
   static constexpr float kExitReach = 3.0f;

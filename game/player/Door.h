@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
 
-class Door : public engine::Behaviour<Door> {
+class Door final : public engine::Behaviour<Door> {
  public:
   static constexpr float kSwingSeconds = 0.7f;
 

@@ -23,7 +23,7 @@ class ShoppingShelf;
 class ShoppingController;
 class ShelfReference;
 
-class Racks : public engine::Behaviour<Racks> {
+class Racks final : public engine::Behaviour<Racks> {
  public:
   engine::Ref<ShoppingShelf> ShelfData;  // the unit on the row's parent
   engine::Ref<ShoppingController> Controller;

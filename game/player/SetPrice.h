@@ -6,7 +6,7 @@
 
 class Racks;
 
-class SetPrice : public engine::Behaviour<SetPrice> {
+class SetPrice final : public engine::Behaviour<SetPrice> {
  public:
   engine::Ref<Racks> Shelf;  // the row the tag belongs to
 };

@@ -25,7 +25,7 @@ class MeshRenderer;
 class ShoppingController;
 class Dumpset;
 
-class ShopBox : public engine::Behaviour<ShopBox> {
+class ShopBox final : public engine::Behaviour<ShopBox> {
  public:
   static constexpr float kDropHeight = 0.3718468f;  // the marker's height on the floor
   static constexpr float kPutDownSeconds = 1.0f;

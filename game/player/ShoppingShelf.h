@@ -9,7 +9,7 @@
 
 class Racks;
 
-class ShoppingShelf : public engine::Behaviour<ShoppingShelf> {
+class ShoppingShelf final : public engine::Behaviour<ShoppingShelf> {
  public:
   std::vector<engine::Ref<Racks>> Shelfs;      // the unit's rows
   engine::Ref<engine::Transform> PointTarget;  // where a customer stands
