@@ -25,10 +25,9 @@ glm::vec3 VelocityOf(const ColliderProxy& p) {
 // Compares what touches now with the last step and queues the callbacks.
 template <class Found, class Make>
 void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
-          const std::vector<Found>& found, EventKind enter, EventKind stay, EventKind exit,
-          bool withStay, Make make) {
-  std::vector<HeldPair> next;
-  next.reserve(found.size());
+          std::vector<HeldPair>& next, const std::vector<Found>& found, EventKind enter,
+          EventKind stay, EventKind exit, bool withStay, Make make) {
+  next.clear();
   size_t i = 0;
   size_t j = 0;
   while (i < held.size() || j < found.size()) {
@@ -39,11 +38,14 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
     }
     const Found& f = found[j++];
     const bool wasThere = i < held.size() && held[i].key == f.key;
-    if (wasThere) ++i;
     if (!wasThere || withStay) events.push_back(make(wasThere ? stay : enter, f));
-    next.push_back({f.key, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)});
+    if (wasThere) {
+      next.push_back(std::move(held[i++]));  // the same two colliders
+    } else {
+      next.push_back({f.key, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)});
+    }
   }
-  held = std::move(next);
+  held.swap(next);
 }
 
 void DeliverTo(GameObject& target, EventKind kind, Collider& other, const Collision& c) {
@@ -133,17 +135,30 @@ void PhysicsWorld::Impl::FindContacts() {
 
 void PhysicsWorld::Impl::FindTriggers() {
   foundTriggers.clear();
+  lastTests.swap(tests);
+  tests.clear();
   auto consider = [&](ColliderProxy& trigger, ColliderProxy& p) {
     if (&p == &trigger) return;
     if (trigger.body && trigger.body == p.body) return;
     if (&p.collider->gameObject() == &trigger.collider->gameObject()) return;
     if (!trigger.movesAsBody() && !p.movesAsBody()) return;
-    if (!ShapesOverlap(trigger.geometry, p.geometry, kTouchDistance)) return;
     PairKey k;
     k.key = KeyOf(trigger, p);
     k.a = trigger.serial < p.serial ? &trigger : &p;
     k.b = k.a == &trigger ? &p : &trigger;
-    foundTriggers.push_back(k);
+    // Most pairs stand still from one step to the next: the last answer holds.
+    TestedPair t{k.key, k.a->shapeVersion, k.b->shapeVersion, false};
+    auto last =
+        std::lower_bound(lastTests.begin(), lastTests.end(), k.key,
+                         [](const TestedPair& x, std::uint64_t key) { return x.key < key; });
+    if (last != lastTests.end() && last->key == k.key && last->versionA == t.versionA &&
+        last->versionB == t.versionB) {
+      t.overlap = last->overlap;
+    } else {
+      t.overlap = ShapesOverlap(trigger.geometry, p.geometry, kTouchDistance);
+    }
+    tests.push_back(t);
+    if (t.overlap) foundTriggers.push_back(k);
   };
   // A pair needs a side that moves, and few things move. A moving trigger
   // asks the broadphase for everything its box meets; a moving solid looks
@@ -188,6 +203,8 @@ void PhysicsWorld::Impl::FindTriggers() {
       for (ColliderProxy* m : b->members) consider(*q, *m);
     }
   }
+  std::sort(tests.begin(), tests.end(),
+            [](const TestedPair& x, const TestedPair& y) { return x.key < y.key; });
   std::sort(foundTriggers.begin(), foundTriggers.end(),
             [](const PairKey& x, const PairKey& y) { return x.key < y.key; });
   foundTriggers.erase(
@@ -223,11 +240,12 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
   WriteBack();
   FindTriggers();
   FindContacts();
-  Diff(events, triggerPairs, foundTriggers, EventKind::TriggerEnter, EventKind::TriggerStay,
-       EventKind::TriggerExit, true,
+  Diff(events, triggerPairs, nextPairs, foundTriggers, EventKind::TriggerEnter,
+       EventKind::TriggerStay, EventKind::TriggerExit, true,
        [](EventKind kind, const PairKey& k) { return Event(kind, k, {}, {}); });
-  Diff(events, contactPairs, foundContacts, EventKind::CollisionEnter, EventKind::CollisionEnter,
-       EventKind::CollisionExit, false, [](EventKind kind, const Contact& k) {
+  Diff(events, contactPairs, nextPairs, foundContacts, EventKind::CollisionEnter,
+       EventKind::CollisionEnter, EventKind::CollisionExit, false,
+       [](EventKind kind, const Contact& k) {
          Collision forA = Seen(*k.b);
          Collision forB = Seen(*k.a);
          forA.point = forB.point = k.point;

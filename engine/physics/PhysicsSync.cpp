@@ -24,7 +24,10 @@ void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
   p.seenTrigger = c.isTrigger();
   p.seenCenter = c.center();
   p.seenShape = c.dimensions();
-  p.geometry = c.geometry();
+  const ColliderGeometry g = c.geometry();
+  if (g == p.geometry) return;
+  p.geometry = g;
+  ++p.shapeVersion;
 }
 
 void PhysicsWorld::Impl::SyncFresh() {

@@ -154,6 +154,7 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   std::unique_ptr<btCollisionObject> object;  // own object; none while part of a body's shape
   BodyProxy* body = nullptr;                  // solid: a child of its shape; trigger: moves with it
   ColliderGeometry geometry;                  // as last given to Bullet
+  std::uint32_t shapeVersion = 0;             // counts changes of `geometry`
   Pose relative;                              // members: pose in the body's frame
   const Transform* parent = nullptr;
   bool trigger = false;
@@ -226,6 +227,15 @@ struct Contact : PairKey {
   glm::vec3 normal{0};  // from b towards a
   float impulse = 0;
   float distance = 0;  // the closest point's
+};
+
+// A trigger pair's exact test, kept for the next step: while neither
+// shape changes, the answer stands.
+struct TestedPair {
+  std::uint64_t key = 0;
+  std::uint32_t versionA = 0;  // the lower serial's shapeVersion
+  std::uint32_t versionB = 0;
+  bool overlap = false;
 };
 
 struct HeldPair {
@@ -303,6 +313,10 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> staticTriggers;
   std::vector<ColliderProxy*> movingColliders;
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
+  // Exact trigger tests of the last step and of this one, sorted by key.
+  std::vector<physics_impl::TestedPair> lastTests;
+  std::vector<physics_impl::TestedPair> tests;
+  std::vector<physics_impl::HeldPair> nextPairs;     // scratch
   std::vector<physics_impl::Contact> foundContacts;  // scratch
   std::vector<physics_impl::PhysicsEvent> events;    // scratch
 

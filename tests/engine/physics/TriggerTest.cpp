@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsScene.h"
 
 using test::ContactLog;
@@ -53,6 +55,45 @@ TEST(Triggers, ABodyWalkingThroughEntersStaysEveryStepAndLeavesOnce) {
   EXPECT_GT(steps, 25);
   EXPECT_EQ(scene.volumeLog->others, std::vector<std::string>{"Walker"});
   EXPECT_EQ(scene.walkerLog->others, std::vector<std::string>{"CashierTrigger"});
+}
+
+// Neither side moves, but code changes a shape: the pair is tested again.
+// The walker stands by a corner of the volume, where the boxes around the
+// shapes overlap whether or not the shapes do.
+TEST(Triggers, SeeShapesChangedWhileBothStandStill) {
+  struct Case {
+    const char* what;
+    float radius;
+    std::function<void(Crossing&, engine::CapsuleCollider&)> change;
+    int enter, exit;
+  };
+  const Case cases[] = {
+      {"walker slimmed", 0.5f, [](Crossing&, engine::CapsuleCollider& c) { c.SetRadius(0.4f); }, 1,
+       1},
+      {"volume moved closer", 0.4f,
+       [](Crossing& s, engine::CapsuleCollider&) {
+         s.volume->SetCenter({0.1f, 0, 0.1f});
+       },
+       1, 0},
+      {"volume shrunk", 0.45f,
+       [](Crossing& s, engine::CapsuleCollider&) {
+         s.volume->SetSize({1.8f, 2, 1.8f});
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Crossing scene;
+    engine::CapsuleCollider* capsule = scene.Capsule();
+    capsule->SetRadius(c.radius);
+    scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    scene.walker->transform().SetPosition({1.3f, 1, 1.3f});  // 0.42 from the corner
+    scene.Steps(3);
+    c.change(scene, *capsule);
+    scene.Steps(3);
+    EXPECT_EQ(scene.volumeLog->enter, c.enter);
+    EXPECT_EQ(scene.volumeLog->exit, c.exit);
+  }
 }
 
 TEST(Triggers, NeedAMovingBodyOrMoverOnOneSide) {
