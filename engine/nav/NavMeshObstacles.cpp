@@ -28,6 +28,17 @@ void NavMeshWorld::Impl::CarveBox(const NavMeshObstacle& o, glm::vec3& min, glm:
   max = c + e + grow;
 }
 
+void NavMeshWorld::Impl::NoteBox(ObstacleState& s) const {
+  s.boxPose = s.obstacle->transform().poseVersion();
+  s.boxSize = s.obstacle->size;
+  s.boxCenter = s.obstacle->center;
+}
+
+bool NavMeshWorld::Impl::SameBox(const ObstacleState& s) const {
+  const NavMeshObstacle& o = *s.obstacle;
+  return o.transform().poseVersion() == s.boxPose && o.size == s.boxSize && o.center == s.boxCenter;
+}
+
 bool NavMeshWorld::Impl::Uncarve(ObstacleState& s) {
   if (!s.carved) return true;
   if (dtStatusFailed(cache->removeObstacle(s.ref))) return false;  // queue full: next frame
@@ -40,6 +51,7 @@ bool NavMeshWorld::Impl::Uncarve(ObstacleState& s) {
 void NavMeshWorld::Impl::Carve(ObstacleState& s) {
   glm::vec3 min, max;
   CarveBox(*s.obstacle, min, max);
+  NoteBox(s);
   const float bmin[3] = {min.x, min.y, min.z};
   const float bmax[3] = {max.x, max.y, max.z};
   dtObstacleRef ref = 0;
@@ -81,10 +93,11 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
     s.still += dt;
     if (!s.carved && (force || !o.carveOnlyStationary || s.still >= o.carvingTimeToStationary)) {
       Carve(s);
-    } else if (s.carved) {
+    } else if (s.carved && !SameBox(s)) {
       // The box may have changed size in code.
       glm::vec3 min, max;
       CarveBox(o, min, max);
+      NoteBox(s);
       if (glm::length(min - s.min) + glm::length(max - s.max) > 1e-3f && Uncarve(s)) Carve(s);
     }
   }

@@ -15,6 +15,7 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -134,6 +135,10 @@ struct ObstacleState {
   dtObstacleRef ref = 0;  // carved now
   bool carved = false;
   glm::vec3 min{0}, max{0};  // carved box
+  // What the carved box was last worked out from: while the pose and the
+  // box's numbers stay the same, so does the box.
+  std::uint32_t boxPose = 0;
+  glm::vec3 boxSize{0}, boxCenter{0};
   glm::vec3 lastPosition{0};
   glm::quat lastRotation{1, 0, 0, 0};
   float still = 0;  // seconds without moving
@@ -187,6 +192,8 @@ struct NavMeshWorld::Impl {
 
   // ---- obstacles (NavMeshObstacles.cpp) ----
   void CarveBox(const NavMeshObstacle& o, glm::vec3& min, glm::vec3& max) const;
+  void NoteBox(ObstacleState& s) const;
+  bool SameBox(const ObstacleState& s) const;
   bool Uncarve(ObstacleState& s);
   void Carve(ObstacleState& s);
   void UpdateObstacles(float dt, bool force);

@@ -187,6 +187,30 @@ TEST(NavAgent, MovingObstaclesCarveOnlyOnceTheyStandStill) {
   EXPECT_GT(PathLength(shop.nav.CalculatePath({-5, 0, 9}, {5, 0, 9})), 10.5f);
 }
 
+// A standing obstacle's hole follows what code changes without moving it:
+// its size, its centre and the scale of the object it hangs under.
+TEST(NavAgent, StandingObstaclesCarveAgainWhenTheirBoxChanges) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::GameObject* unit = shop.world.CreateObject("Unit");
+  engine::NavMeshObstacle* box = shop.Obstacle({0, 1, 0}, {1, 2, 4});
+  box->transform().SetParent(&unit->transform());
+  auto blocked = [&](float z) {
+    shop.Frames(5);
+    return PathLength(shop.nav.CalculatePath({-5, 0, z}, {5, 0, z})) > 10.5f;
+  };
+  EXPECT_TRUE(blocked(0));  // from z = -2 to 2
+  EXPECT_FALSE(blocked(4));
+  box->size = {1, 2, 12};
+  EXPECT_TRUE(blocked(4));
+  box->center = {0, 0, -8};  // now from z = -14 to -2
+  EXPECT_FALSE(blocked(4));
+  EXPECT_TRUE(blocked(-6));
+  unit->transform().SetLocalScale({1, 1, 0.25f});  // from z = -3.5 to -0.5
+  EXPECT_FALSE(blocked(-6));
+  EXPECT_TRUE(blocked(-2));
+}
+
 TEST(NavAgent, UnreachableDestinationLeavesItAtTheNearestPointLoggedOnce) {
   Shop shop;
   // A closed pen around (6, 6).
