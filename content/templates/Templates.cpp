@@ -351,6 +351,9 @@ void BuildCustomer(Kit& kit, const CustomerLook& look) {
   agent->height = look.height;
   agent->speed = 1.75f;  // the customer draws its own speed
   agent->angularSpeed = 360;
+  // Ten shoppers in a small store: a few sampled ways round each other are
+  // enough, and the full search was most of the crowd's cost.
+  agent->obstacleAvoidance = engine::ObstacleAvoidance::Low;
 
   // Props, all hidden until the visit needs them. The basket's direct
   // children are its item slots and nothing else.

@@ -22,14 +22,21 @@ void NavMeshWorld::Impl::FillParams(AgentState& s) const {
   p.height = std::max(a.height, 0.01f);
   p.maxAcceleration = std::max(a.acceleration, 0.0f);
   p.maxSpeed = a.isStopped ? 0.0f : std::max(a.speed, 0.0f);
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * kQueryRadii;
   p.pathOptimizationRange = p.radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  if ((frame + static_cast<unsigned>(std::max(s.index, 0))) % kShortcutFrames == 0) {
+    p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+  }
   // Avoidance plans a way around others: an agent standing still has none
-  // to plan, and the crowd still pushes it aside when it is run into.
+  // to plan, and the crowd still pushes it aside when it is run into. One
+  // that met nobody within its query range last step walks its path as it
+  // is: the path already keeps it off the walls.
   const bool avoids = a.obstacleAvoidance != ObstacleAvoidance::None;
-  if (avoids && a.hasPath_ && p.maxSpeed > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  const bool company = s.index >= 0 && crowd->getAgent(s.index)->nneis > 0;
+  if (avoids && company && a.hasPath_ && p.maxSpeed > 0) {
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  }
   p.obstacleAvoidanceType =
       avoids ? static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidance) - 1) : 0;
   p.separationWeight = 2;
@@ -168,6 +175,7 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     }
   }
   crowd->update(dt, nullptr);
+  ++frame;
   for (auto& sp : agents) {
     AgentState& s = *sp;
     if (s.index < 0) continue;
@@ -180,14 +188,20 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     // once, as marking the customer's whole body moved is the cost.
     glm::vec2 flat(vel.x, vel.z);
     if (a.updateRotation && glm::length(flat) > 0.1f && dt > 0) {
-      float yaw = t.eulerAngles().y;
+      // The heading written last frame is kept, not read back from the
+      // rotation, unless code has turned the agent since.
+      float yaw = s.hasTurned && t.rotation() == s.turned ? s.yaw : t.eulerAngles().y;
       float want = glm::degrees(std::atan2(vel.x, vel.z));
       float delta = DeltaAngle(yaw, want);
       float most = a.angularSpeed * dt;
-      yaw += std::clamp(delta, -most, most);
-      t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0),
-                               EulerToQuat({0, yaw, 0}));
+      yaw = NormalizeAngle(yaw + std::clamp(delta, -most, most));
+      const glm::quat heading = EulerToQuat({0, yaw, 0});
+      t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0), heading);
       s.written = t.position();
+      // What a root's rotation reads back, without working its pose out now.
+      s.turned = glm::normalize(heading);
+      s.yaw = yaw;
+      s.hasTurned = true;
     } else {
       Write(s, Glm(ag->npos));
     }

@@ -39,6 +39,12 @@ inline constexpr int kTilesPerFrame = 4;
 inline constexpr float kArrived = 0.02f;
 inline constexpr float kSameTarget = 1e-3f;
 inline constexpr float kMovedByCode = 1e-3f;
+// Agents see each other and the walls this many radii around them.
+inline constexpr float kQueryRadii = 8;
+// A walking agent looks for a shortcut past its next corner on one frame of
+// this many (agents take turns): a way that opens up is taken within a
+// twentieth of a second, at a quarter of the cost.
+inline constexpr int kShortcutFrames = 4;
 // How far from the target a walkable place is looked for.
 inline const float kTargetExtents[3] = {2.0f, 4.0f, 2.0f};
 inline const float kWideExtents[3] = {8.0f, 8.0f, 8.0f};
@@ -124,6 +130,10 @@ struct AgentState {
   Ref<NavMeshAgent> ref;
   int index = -1;  // in the crowd; -1 while off the mesh
   glm::vec3 written{0};
+  // The heading last written, while the transform still has it.
+  glm::quat turned{1, 0, 0, 0};
+  float yaw = 0;
+  bool hasTurned = false;
   glm::vec3 requested{0};  // the last destination asked for
   bool hasRequest = false;
   bool warned = false;
@@ -168,6 +178,7 @@ struct NavMeshWorld::Impl {
   NavMeshBuildSettings built;  // the settings the mesh was built with
   int tiles = 0;
   bool upToDate = true;
+  unsigned frame = 0;  // crowd steps so far, for the agents' turns
 
   std::vector<std::unique_ptr<AgentState>> agents;
   std::vector<dtPolyRef> pathScratch;

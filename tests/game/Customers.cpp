@@ -87,6 +87,7 @@ engine::GameObject* CustomerShop::Look(const std::string& name, LookOptions opti
   agent->radius = 0.3f;
   agent->height = 1.7f;
   agent->angularSpeed = 360;
+  agent->obstacleAvoidance = engine::ObstacleAvoidance::Low;  // as the game's customers
   if (options.gendered) look->AddComponent<AiGender>()->gender = options.gender;
   if (options.props) {
     engine::GameObject* hand = world->CreateObject("Hand", &look->transform());
