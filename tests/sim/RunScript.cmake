@@ -1,13 +1,15 @@
 # Plays one script through aisle-sim and checks its exit code and output.
 # -DSIM=program, then either -DSCRIPT=file (expectations read from its
-# "# exit:" and "# output:" header lines) or -DARGS=list with -DEXPECT_EXIT
-# and -DEXPECT_OUTPUT.
+# "# exit:" and "# output:" header lines, the random seed from "# seed:")
+# or -DARGS=list with -DEXPECT_EXIT and -DEXPECT_OUTPUT.
 
 if(DEFINED SCRIPT)
   set(ARGS ${SCRIPT})
-  file(STRINGS ${SCRIPT} header REGEX "^# (exit|output): ")
+  file(STRINGS ${SCRIPT} header REGEX "^# (exit|output|seed): ")
   foreach(line ${header})
-    if(line MATCHES "^# exit: ([0-9]+)")
+    if(line MATCHES "^# seed: ([0-9]+)$")
+      list(PREPEND ARGS --seed ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^# exit: ([0-9]+)")
       set(EXPECT_EXIT ${CMAKE_MATCH_1})
     elseif(line MATCHES "^# output: (.*)$")
       list(APPEND EXPECT_OUTPUT "${CMAKE_MATCH_1}")

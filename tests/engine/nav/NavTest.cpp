@@ -144,6 +144,23 @@ TEST(NavAgent, WalksToItsDestinationAndStops) {
   EXPECT_LT(glm::length(agent->velocity()), 0.1f);
 }
 
+// Code that turns a walking agent turns it: the crowd turns on from there,
+// at its angular speed, not from the heading it wrote itself.
+TEST(NavAgent, TurnsOnFromWhereCodeTurnedIt) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-6, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+  shop.Frames(90);
+  engine::Transform& t = agent->transform();
+  ASSERT_NEAR(t.eulerAngles().y, 90, 2);  // along +x
+  t.SetEulerAngles({0, 270, 0});
+  shop.Frames(1);
+  // 120 degrees a second: two a frame, the short way round from 270.
+  const float yaw = t.eulerAngles().y;
+  EXPECT_TRUE(std::abs(yaw - 268) < 0.5f || std::abs(yaw - 272) < 0.5f) << yaw;
+}
+
 TEST(NavAgent, WalksAroundAnObstaclePlacedAfterTheBuild) {
   Shop shop;
   ASSERT_TRUE(shop.nav.Build());
