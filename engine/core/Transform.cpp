@@ -34,6 +34,7 @@ void PoseListener::Watch(Transform& transform) {
   watched_ = &transform;
   next_ = transform.listeners_;
   transform.listeners_ = this;
+  for (Transform* t = watched_; t; t = t->parent_) ++t->listenersBelow_;
   moved = true;
 }
 
@@ -45,16 +46,44 @@ void PoseListener::Unwatch() {
       break;
     }
   }
+  for (Transform* t = watched_; t; t = t->parent_) --t->listenersBelow_;
   watched_ = nullptr;
   next_ = nullptr;
 }
 
-void Transform::MarkChanged() {
-  hasChanged = true;
+bool Transform::MarkChanged() {
+  // Marking a settled branch again changes nothing anyone could see.
+  if (Skippable()) return true;
+  hasChanged_ = true;
   ++poseVersion_;
+  // Before the listeners: one that looks at us unsettles us again.
+  settled_ = true;
   TellListeners();
   worldDirty_ = inverseDirty_ = true;
-  for (Transform* child : children_) child->MarkChanged();
+  bool all = true;
+  for (Transform* child : children_) all = child->MarkChanged() && all;
+  if (!all) settled_ = false;
+  return settled_;
+}
+
+void Transform::SetHasChanged(bool changed) {
+  if (!changed) Unsettle();
+  hasChanged_ = changed;
+}
+
+void Transform::AttachTo(Transform& parent) {
+  parent_ = &parent;
+  parent.children_.push_back(this);
+  for (Transform* t = &parent; t; t = t->parent_) t->listenersBelow_ += listenersBelow_;
+  // The newcomer may not be marked like the rest.
+  parent.Unsettle();
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  for (Transform* t = parent_; t; t = t->parent_) t->listenersBelow_ -= listenersBelow_;
+  parent_ = nullptr;
 }
 
 void Transform::InvalidateWorld() {
@@ -79,6 +108,7 @@ void Transform::UpdateWorld() const {
   }
   worldDirty_ = false;
   inverseDirty_ = true;
+  settled_ = false;  // the parents were read before us
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -204,9 +234,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::quat worldRotation = rotation();
   glm::vec3 worldScale = lossyScale();
 
-  if (parent_) std::erase(parent_->children_, this);
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  Detach();
+  if (parent) AttachTo(*parent);
 
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;

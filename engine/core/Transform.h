@@ -110,14 +110,33 @@ class Transform final : public Component {
 
   // Set whenever the pose of this transform or of a parent changes; code
   // clears it once it has reacted.
-  bool hasChanged = false;
+  bool hasChanged() const { return hasChanged_; }
+  void SetHasChanged(bool changed);
   // Counts the changes of the world pose; equal counts mean the same pose.
-  std::uint32_t poseVersion() const { return poseVersion_; }
+  std::uint32_t poseVersion() const {
+    Unsettle();
+    return poseVersion_;
+  }
 
  private:
   friend class World;
   friend class PoseListener;
-  void MarkChanged();
+  // True when it leaves this branch settled.
+  bool MarkChanged();
+  // Settled: this transform and all below it are marked changed (flag set,
+  // world pose dirty, count moved on) and nobody has looked since, so a
+  // move above need not visit them again; only their listeners would have
+  // to hear it, and a settled branch is skipped only when it has none.
+  // Whatever looks (a pose read, a count read, the flag cleared) unsettles
+  // the transform and its parents; a parent is never settled above a child
+  // that is not.
+  void Unsettle() const {
+    for (const Transform* t = this; t && t->settled_; t = t->parent_) t->settled_ = false;
+  }
+  bool Skippable() const { return settled_ && listenersBelow_ == 0; }
+  // Every change of the hierarchy goes through these two.
+  void AttachTo(Transform& parent);
+  void Detach();
   void TellListeners() {
     for (PoseListener* l = listeners_; l; l = l->next_) l->Tell();
   }
@@ -132,6 +151,9 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   std::uint32_t poseVersion_ = 0;
   PoseListener* listeners_ = nullptr;
+  int listenersBelow_ = 0;  // listeners of this transform and all below it
+  bool hasChanged_ = false;
+  mutable bool settled_ = false;
 
   mutable glm::mat4 world_{1};
   mutable glm::mat4 worldInverse_{1};

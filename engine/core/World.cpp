@@ -58,8 +58,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   object->ownedIndex_ = static_cast<int>(owned_.size());
   owned_.push_back(std::move(owned));
   if (parent) {
-    object->transform_->parent_ = parent;
-    parent->children_.push_back(object->transform_);
+    object->transform_->AttachTo(*parent);
     object->transform_->InvalidateWorld();
     object->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   }
@@ -300,8 +299,7 @@ GameObject* World::CloneTree(const GameObject& source, Transform* parent, bool a
   t.localScale_ = st.localScale_;
   map[&st] = &t;
   if (parent) {
-    t.parent_ = parent;
-    parent->children_.push_back(&t);
+    t.AttachTo(*parent);
   }
   for (size_t i = 1; i < source.components_.size(); ++i) {
     const Component& sc = *source.components_[i];
@@ -329,8 +327,7 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent,
   detail::gCopying = false;
   detail::gCopiedRefs = nullptr;
   if (parent) {
-    copy->transform_->parent_ = parent;
-    parent->children_.push_back(copy->transform_);
+    copy->transform_->AttachTo(*parent);
     copy->transform_->InvalidateWorld();
   }
   // Point handles inside the copied tree at the copy's own parts.
@@ -509,9 +506,8 @@ void World::DestroyNow(GameObject& object) {
     }
   }
   if (!self) return;
-  if (Transform* parent = object.transform_->parent_) {
-    std::erase(parent->children_, object.transform_);
-    object.transform_->parent_ = nullptr;
+  if (object.transform_->parent_) {
+    object.transform_->Detach();
     object.transform_->InvalidateWorld();
   }
   ReleaseTree(object);

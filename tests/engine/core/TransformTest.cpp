@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/World.h"
 
 using engine::GameObject;
@@ -79,9 +82,9 @@ TEST(Transform, WorldPoseFollowsTheParent) {
   GameObject* parent = world.CreateObject("parent");
   GameObject* child = world.CreateObject("child", &parent->transform());
   child->transform().SetLocalPosition({0, 0, 1});
-  child->transform().hasChanged = false;
+  child->transform().SetHasChanged(false);
   parent->transform().SetEulerAngles({0, -90, 0});
-  EXPECT_TRUE(child->transform().hasChanged);
+  EXPECT_TRUE(child->transform().hasChanged());
   ExpectNear(child->transform().position(), {-1, 0, 0});
   ExpectNear(child->transform().InverseTransformPoint(child->transform().position()), {0, 0, 0});
   child->transform().SetPosition({5, 5, 5});
@@ -166,4 +169,57 @@ TEST(Transform, PoseListenersHearEveryMoveAndOutliveEitherSide) {
   world.DestroyImmediate(child);
   first.Unwatch();  // the transform went first: nothing to leave
   EXPECT_FALSE(heard([&] { other->transform().SetLocalPosition({1, 1, 1}); }));
+}
+
+// A move above marks the whole branch, but a branch marked before and not
+// looked at since is skipped: every kind of look in between must make the
+// next move reach it again.
+TEST(Transform, EveryLookBetweenTwoMovesSeesTheSecond) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, engine::Transform& leaf)> look;   // after the first move
+    std::function<bool(World&, engine::Transform& leaf)> sees;   // after the second
+  };
+  std::uint32_t version = 0;
+  engine::PoseListener listener;
+  GameObject* extra = nullptr;
+  const std::vector<Case> cases = {
+      {"the count", [&](World&, auto& leaf) { version = leaf.poseVersion(); },
+       [&](World&, auto& leaf) { return leaf.poseVersion() != version; }},
+      {"the flag cleared", [](World&, auto& leaf) { leaf.SetHasChanged(false); },
+       [](World&, auto& leaf) { return leaf.hasChanged(); }},
+      {"the world pose", [](World&, auto& leaf) { (void)leaf.position(); },
+       [](World&, auto& leaf) { return std::abs(leaf.position().x - 2) < 1e-4f; }},
+      {"the inverse", [](World&, auto& leaf) { (void)leaf.InverseTransformPoint({}); },
+       [](World&, auto& leaf) { return std::abs(leaf.InverseTransformPoint({2, 0, 3}).z) < 1e-4f; }},
+      {"a listener that looked",
+       [&](World&, auto& leaf) {
+         listener.Watch(leaf);
+         listener.moved = false;
+       },
+       [&](World&, auto&) { return listener.moved; }},
+      {"a child added below",
+       [&](World& world, auto& leaf) { extra = world.CreateObject("extra", &leaf); },
+       [&](World&, auto&) { return extra->transform().hasChanged(); }},
+      {"a copy placed below",
+       [&](World& world, auto& leaf) {
+         GameObject* original = world.CreateObject("original");
+         world.CreateObject("inner", &original->transform());
+         extra = world.Instantiate(*original, &leaf);
+       },
+       [&](World&, auto&) { return extra->transform().GetChild(0)->hasChanged(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    GameObject* root = world.CreateObject("root");
+    GameObject* mid = world.CreateObject("mid", &root->transform());
+    engine::Transform& leaf = world.CreateObject("leaf", &mid->transform())->transform();
+    leaf.SetLocalPosition({0, 0, 3});
+    root->transform().SetPosition({1, 0, 0});
+    c.look(world, leaf);
+    root->transform().SetPosition({2, 0, 0});
+    EXPECT_TRUE(c.sees(world, leaf));
+    listener.Unwatch();
+  }
 }
