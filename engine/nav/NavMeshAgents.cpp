@@ -195,7 +195,7 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
       float delta = DeltaAngle(yaw, want);
       float most = a.angularSpeed * dt;
       yaw = NormalizeAngle(yaw + std::clamp(delta, -most, most));
-      const glm::quat heading = EulerToQuat({0, yaw, 0});
+      const glm::quat heading = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
       t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0), heading);
       s.written = t.position();
       // What a root's rotation reads back, without working its pose out now.

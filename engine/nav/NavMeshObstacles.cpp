@@ -68,9 +68,17 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
   for (auto& sp : obstacles) {
     ObstacleState& s = *sp;
     NavMeshObstacle& o = *s.obstacle;
+    // Read again only once the pose has changed: working out a world pose
+    // under a parent is most of this loop's cost.
     const Transform& t = o.transform();
-    glm::vec3 pos = t.position();
-    glm::quat rot = t.rotation();
+    if (!s.seen || t.poseVersion() != s.seenPose) {
+      s.position = t.position();
+      s.rotation = t.rotation();
+      s.seenPose = t.poseVersion();
+      s.seen = true;
+    }
+    const glm::vec3 pos = s.position;
+    const glm::quat rot = s.rotation;
     if (!o.carving) {
       Uncarve(s);
       s.placed = false;

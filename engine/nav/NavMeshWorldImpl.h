@@ -153,6 +153,11 @@ struct ObstacleState {
   glm::quat lastRotation{1, 0, 0, 0};
   float still = 0;  // seconds without moving
   bool placed = false;
+  // The world pose as last read, and the pose count it was read at.
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+  std::uint32_t seenPose = 0;
+  bool seen = false;
 };
 
 }  // namespace nav_impl
