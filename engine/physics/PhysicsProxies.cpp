@@ -52,6 +52,9 @@ PhysicsWorld::Impl::Impl(World& w)
     : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
   dynamics.setGravity(btVector3(0, 0, 0));  // per body, from the setting
   dynamics.setForceUpdateAllAabbs(false);   // static objects update when moved
+  // The tree of standing objects hardly changes: one incremental pass over
+  // it a step (Bullet's default adds one for every hundred objects in it).
+  broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::Impl::~Impl() {
