@@ -177,6 +177,13 @@ void PhysicsWorld::Impl::FindTriggers() {
     }
     layoutSeen = layout;
   }
+  // The standing triggers' boxes side by side: every moving thing meets all of them.
+  triggerBoxes.clear();
+  for (ColliderProxy* q : staticTriggers) {
+    const btBroadphaseProxy& t = *q->object->getBroadphaseHandle();
+    triggerBoxes.push_back({t.m_aabbMin, t.m_aabbMax});
+  }
+  const size_t standing = staticTriggers.size();
   for (ColliderProxy* p : movingColliders) {
     const btBroadphaseProxy* handle = p->object->getBroadphaseHandle();
     if (p->trigger) {
@@ -184,10 +191,10 @@ void PhysicsWorld::Impl::FindTriggers() {
                    [&](ColliderProxy& q) { consider(*p, q); });
       continue;
     }
-    for (ColliderProxy* q : staticTriggers) {
-      const btBroadphaseProxy& t = *q->object->getBroadphaseHandle();
-      if (TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.m_aabbMin, t.m_aabbMax)) {
-        consider(*q, *p);
+    for (size_t i = 0; i < standing; ++i) {
+      const TriggerBox& t = triggerBoxes[i];
+      if (TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.min, t.max)) {
+        consider(*staticTriggers[i], *p);
       }
     }
   }
@@ -195,12 +202,12 @@ void PhysicsWorld::Impl::FindTriggers() {
     if (b->members.empty() || !b->inWorld) continue;
     const btBroadphaseProxy* handle = b->body->getBroadphaseHandle();
     if (!handle) continue;
-    for (ColliderProxy* q : staticTriggers) {
-      const btBroadphaseProxy& t = *q->object->getBroadphaseHandle();
-      if (!TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.m_aabbMin, t.m_aabbMax)) {
-        continue;
-      }
-      for (ColliderProxy* m : b->members) consider(*q, *m);
+    const btVector3 min = handle->m_aabbMin;
+    const btVector3 max = handle->m_aabbMax;
+    for (size_t i = 0; i < standing; ++i) {
+      const TriggerBox& t = triggerBoxes[i];
+      if (!TestAabbAgainstAabb2(min, max, t.min, t.max)) continue;
+      for (ColliderProxy* m : b->members) consider(*staticTriggers[i], *m);
     }
   }
   std::sort(tests.begin(), tests.end(),

@@ -238,6 +238,11 @@ struct TestedPair {
   bool overlap = false;
 };
 
+struct TriggerBox {
+  btVector3 min;
+  btVector3 max;
+};
+
 struct HeldPair {
   std::uint64_t key = 0;
   Ref<Collider> a;
@@ -313,6 +318,7 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> staticTriggers;
   std::vector<ColliderProxy*> movingColliders;
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
+  std::vector<physics_impl::TriggerBox> triggerBoxes;  // scratch
   // Exact trigger tests of the last step and of this one, sorted by key.
   std::vector<physics_impl::TestedPair> lastTests;
   std::vector<physics_impl::TestedPair> tests;
