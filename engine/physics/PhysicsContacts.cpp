@@ -184,11 +184,49 @@ void PhysicsWorld::Impl::FindTriggers() {
     triggerBoxes.push_back({t.m_aabbMin, t.m_aabbMax});
   }
   const size_t standing = staticTriggers.size();
+  // A moving trigger that stands where it stood meets the same standing
+  // colliders as before, but for those code moved since: the broadphase is
+  // asked again only when it moves or colliders come or go. What moves is
+  // met box against box. (A box takes in Bullet's contact margin, far more
+  // than the touching distance, so a box test misses no touching pair.)
+  auto around = [&](ColliderProxy& trigger, const btVector3& min, const btVector3& max) {
+    if (trigger.nearLayout != layout || !(trigger.nearMin == min) || !(trigger.nearMax == max)) {
+      trigger.near.clear();
+      ForEachInBox(broadphase, min, max, trigger.object.get(), [&](ColliderProxy& q) {
+        if (!q.movesAsBody()) trigger.near.push_back(&q);
+        consider(trigger, q);
+      });
+      trigger.nearLayout = layout;
+      trigger.nearMin = min;
+      trigger.nearMax = max;
+      return;
+    }
+    auto meets = [&](const btBroadphaseProxy& h) {
+      return TestAabbAgainstAabb2(min, max, h.m_aabbMin, h.m_aabbMax);
+    };
+    for (ColliderProxy* q : trigger.near) {
+      if (!q->standingMoved) consider(trigger, *q);
+    }
+    for (ColliderProxy* q : movedStanding) {
+      std::erase(trigger.near, q);
+      if (!meets(*q->object->getBroadphaseHandle())) continue;
+      trigger.near.push_back(q);
+      consider(trigger, *q);
+    }
+    for (ColliderProxy* q : movingColliders) {
+      if (q != &trigger && meets(*q->object->getBroadphaseHandle())) consider(trigger, *q);
+    }
+    for (BodyProxy* b : bodyList) {
+      if (!b->inWorld || b->members.empty()) continue;
+      const btBroadphaseProxy* h = b->body->getBroadphaseHandle();
+      if (!h || !meets(*h)) continue;
+      for (ColliderProxy* m : b->members) consider(trigger, *m);
+    }
+  };
   for (ColliderProxy* p : movingColliders) {
     const btBroadphaseProxy* handle = p->object->getBroadphaseHandle();
     if (p->trigger) {
-      ForEachInBox(broadphase, handle->m_aabbMin, handle->m_aabbMax, p->object.get(),
-                   [&](ColliderProxy& q) { consider(*p, q); });
+      around(*p, handle->m_aabbMin, handle->m_aabbMax);
       continue;
     }
     for (size_t i = 0; i < standing; ++i) {
@@ -210,6 +248,8 @@ void PhysicsWorld::Impl::FindTriggers() {
       for (ColliderProxy* m : b->members) consider(*staticTriggers[i], *m);
     }
   }
+  for (ColliderProxy* q : movedStanding) q->standingMoved = false;
+  movedStanding.clear();
   std::sort(tests.begin(), tests.end(),
             [](const TestedPair& x, const TestedPair& y) { return x.key < y.key; });
   std::sort(foundTriggers.begin(), foundTriggers.end(),

@@ -252,6 +252,7 @@ void PhysicsWorld::Impl::UnregisterCollider(const Collider& c) {
   ColliderProxy& p = *it->second;
   p.collider->listener_.to = nullptr;
   if (p.queued) std::erase(dirty, &p);
+  if (p.standingMoved) std::erase(movedStanding, &p);
   Detach(p);
   // Leaving without a callback: the pair is simply forgotten.
   auto involves = [&](const HeldPair& h) { return h.a.get() == &c || h.b.get() == &c; };

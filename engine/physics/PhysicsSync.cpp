@@ -121,6 +121,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
     } else {
       p.object->setWorldTransform(Bt(g.center, g.rotation));
       dynamics.updateSingleAabb(p.object.get());
+      if (!p.movesAsBody() && !p.standingMoved) {
+        p.standingMoved = true;
+        movedStanding.push_back(&p);
+      }
     }
     return;
   }

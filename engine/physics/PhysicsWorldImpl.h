@@ -160,6 +160,14 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   bool trigger = false;
   std::vector<ColliderProxy*>* queue = nullptr;  // the world's colliders to sync
   bool queued = false;
+  bool standingMoved = false;  // a standing collider moved by code since the last step
+  // A moving trigger's standing neighbours, as the broadphase named them
+  // when its box was last where it is now (and nothing was added or removed
+  // since: `nearLayout`).
+  std::vector<ColliderProxy*> near;
+  btVector3 nearMin{0, 0, 0};
+  btVector3 nearMax{0, 0, 0};
+  std::uint64_t nearLayout = ~std::uint64_t{0};
   // What `geometry` was made from: while none of it changes, neither does
   // the geometry, and syncing can skip the collider. The transform tells
   // the proxy when it moves (`moved`), so standing colliders cost no visit
@@ -317,6 +325,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t layoutSeen = ~std::uint64_t{0};
   std::vector<ColliderProxy*> staticTriggers;
   std::vector<ColliderProxy*> movingColliders;
+  std::vector<ColliderProxy*> movedStanding;  // standing colliders code moved since the last step
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
   std::vector<physics_impl::TriggerBox> triggerBoxes;  // scratch
   // Exact trigger tests of the last step and of this one, sorted by key.

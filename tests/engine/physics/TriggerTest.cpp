@@ -121,6 +121,29 @@ TEST(Triggers, NeedAMovingBodyOrMoverOnOneSide) {
   EXPECT_EQ(log->others, std::vector<std::string>{"Counter"});
 }
 
+// A trigger riding a body that stands still still sees plain colliders that
+// code moves into it and out, and ones placed inside it.
+TEST(Triggers, AStandingBodysTriggerSeesCollidersMovedOrPlacedByCode) {
+  PhysicsScene scene;
+  engine::BoxCollider* camera = scene.Box("Camera", {0, 1, 0}, {1, 1, 1}, 0, true);
+  auto* log = camera->gameObject().AddComponent<ContactLog>();
+  camera->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
+  engine::BoxCollider* crate = scene.Box("Crate", {3, 1, 0}, {1, 1, 1});
+  scene.Steps(3);
+  EXPECT_EQ(log->enter, 0);
+
+  crate->transform().SetPosition({0.5f, 1, 0});
+  scene.Steps(2);
+  EXPECT_EQ(log->enter, 1);
+  crate->transform().SetPosition({3, 1, 0});
+  scene.Steps(2);
+  EXPECT_EQ(log->exit, 1);
+
+  scene.Box("Shelf", {0, 1.2f, 0}, {0.5f, 0.5f, 0.5f});
+  scene.Steps(2);
+  EXPECT_EQ(log->others, (std::vector<std::string>{"Crate", "Shelf"}));
+}
+
 TEST(Triggers, DeactivatingOrDisablingInsideGivesNoLeave) {
   struct Case {
     const char* how;
