@@ -53,6 +53,8 @@ bool NavMeshWorld::Impl::Place(AgentState& s) {
   glm::vec3 at = Base(*s.agent);
   const float p[3] = {at.x, at.y, at.z};
   int index = crowd->addAgent(p, &s.params);
+  // No free place in the crowd is not the same as standing off the mesh.
+  const bool full = index < 0;
   if (index >= 0 && crowd->getAgent(index)->state == DT_CROWDAGENT_STATE_INVALID) {
     crowd->removeAgent(index);
     index = -1;
@@ -60,10 +62,12 @@ bool NavMeshWorld::Impl::Place(AgentState& s) {
   if (index < 0) {
     if (!s.warned) {
       s.warned = true;
-      LogWarning(fmt::format(
-          "NavMeshAgent \"{}\" is not on the walkable mesh at ({:.2f}, {:.2f}, {:.2f}); it "
-          "waits until it is.",
-          s.agent->gameObject().name(), at.x, at.y, at.z));
+      LogWarning(full ? fmt::format("NavMeshAgent \"{}\": the crowd is full (room for {}, "
+                                    "settings.maxAgents); it waits for a place.",
+                                    s.agent->gameObject().name(), crowd->getAgentCount())
+                      : fmt::format("NavMeshAgent \"{}\" is not on the walkable mesh at "
+                                    "({:.2f}, {:.2f}, {:.2f}); it waits until it is.",
+                                    s.agent->gameObject().name(), at.x, at.y, at.z));
     }
     return false;
   }

@@ -32,7 +32,7 @@ struct NavMeshBuildSettings {
   int tileSize = 48;            // cells a side
   LayerMask layerMask = kAllLayers;
   int maxObstacles = 2048;
-  int maxAgents = 128;
+  int maxAgents = 32;  // the crowd walks every slot each step, used or not
 };
 
 class NavMeshWorld final : public System {

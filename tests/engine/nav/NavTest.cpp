@@ -249,6 +249,28 @@ TEST(NavAgent, UnreachableDestinationLeavesItAtTheNearestPointLoggedOnce) {
   EXPECT_LT(glm::length(agent->velocity()), 0.1f);
 }
 
+// A crowd with no free place says so (not "off the mesh") and takes the
+// agent in once a place frees up.
+TEST(NavAgent, AFullCrowdSaysSoAndTakesTheAgentWhenAPlaceFrees) {
+  Shop shop;
+  shop.nav.settings.maxAgents = 1;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* first = shop.Agent("First", {-5, 0, 0});
+  engine::LogCapture log;
+  engine::NavMeshAgent* second = shop.Agent("Second", {5, 0, 0});
+  shop.Frames(3);
+  EXPECT_TRUE(first->isOnNavMesh());
+  EXPECT_FALSE(second->isOnNavMesh());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("the crowd is full (room for 1,"));
+  EXPECT_FALSE(log.Contains("not on the walkable mesh"));
+  first->SetEnabled(false);
+  shop.Frames(1);
+  EXPECT_TRUE(second->isOnNavMesh());
+  EXPECT_TRUE(second->SetDestination({5, 0, 5}));
+  EXPECT_TRUE(shop.WalkUntil(second, {5, 0, 5}, 0.1f, 600));
+}
+
 TEST(NavAgent, DisabledItLeavesTheTransformAlone) {
   Shop shop;
   ASSERT_TRUE(shop.nav.Build());
