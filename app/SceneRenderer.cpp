@@ -1,6 +1,7 @@
 #include "app/SceneRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,6 +31,11 @@ constexpr glm::vec3 kGround(0.58f, 0.60f, 0.62f);
 constexpr float kCoarseBelow = 0.06f;
 // Casters smaller than this radius (goods on a shelf) leave no shadow worth its cost.
 constexpr float kSmallestCaster = 0.25f;
+// Boxes larger than this are lit as cells of this size, each by its nearby lamps.
+constexpr float kLampCell = 3.0f;
+constexpr int kMaxCellsPerAxis = 16;
+// Draws of one mesh in the lit pass, at most: one for each set of lamps.
+constexpr size_t kRunsPerMesh = 8;
 
 MeshData MeshFor(Shape shape, bool coarse) {
   switch (shape) {
@@ -205,15 +211,13 @@ void SceneRenderer::PointInstances(const Mesh& mesh, size_t firstInstance) {
                         reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
 }
 
-void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
-  for (const Batch& b : batches) {
-    // Flat shapes are seen from both sides (signs, labels, floor tiles).
-    int shape = b.mesh % kShapeCount;
-    bool flat = shape == int(Shape::Quad) || shape == int(Shape::Plane);
-    if (flat) glDisable(GL_CULL_FACE);
-    DrawInstances(b.mesh, b.first, b.count);
-    if (flat) glEnable(GL_CULL_FACE);
-  }
+void SceneRenderer::DrawBatch(const Batch& b) {
+  // Flat shapes are seen from both sides (signs, labels, floor tiles).
+  int shape = b.mesh % kShapeCount;
+  bool flat = shape == int(Shape::Quad) || shape == int(Shape::Plane);
+  if (flat) glDisable(GL_CULL_FACE);
+  DrawInstances(b.mesh, b.first, b.count);
+  if (flat) glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawInstances(int meshIndex, size_t first, size_t count) {
@@ -235,37 +239,49 @@ void SceneRenderer::Upload() {
   const Frustum view(viewProj_);
   const Frustum light(shadowViewProj_);
   const glm::vec3 eye = frame_.camera.position;
-  auto batch = [this](std::vector<Batch>& out, int mesh, const std::vector<MeshInstance>& list) {
-    if (list.empty()) return;
-    out.push_back({mesh, instances_.size(), list.size()});
-    instances_.insert(instances_.end(), list.begin(), list.end());
+  auto lit = [this](int mesh, std::vector<LitInstance>& list) {
+    GroupByLamps(list, kRunsPerMesh, runs_);
+    for (const LampRun& r : runs_) {
+      mainBatches_.push_back({mesh, instances_.size(), r.count, r.lamps});
+      for (size_t k = r.first; k < r.first + r.count; ++k) instances_.push_back(list[k].instance);
+    }
   };
-  static thread_local std::vector<MeshInstance> detailed;
+  const std::vector<PointLightDraw>& lamps = frame_.pointLights;
+  litFaces_.clear();
   for (int s = 0; s < kShapeCount; ++s) {
-    detailed.clear();
-    coarse_.clear();
+    litDetailed_.clear();
+    litCoarse_.clear();
     for (const MeshInstance& i : frame_.opaque[static_cast<size_t>(s)]) {
       const glm::vec3 centre(i.model[3]);
       const float radius = RadiusOf(i);
       if (view.Sees(centre, radius)) {
         float distance = glm::length(centre - eye);
         bool far = IsRound(s) && radius < distance * kCoarseBelow;
-        (far ? coarse_ : detailed).push_back(i);
+        std::vector<LitInstance>& out = far ? litCoarse_ : litDetailed_;
+        if (s == int(Shape::Box) && radius > kLampCell && !lamps.empty() &&
+            i.size.x >= 0 && i.size.y >= 0 && i.size.z >= 0) {
+          // Floors, ceilings and walls: each cell of a face the eye sees is
+          // lit by its nearby lamps only.
+          cells_.clear();
+          FacesAsCells(i, eye, kLampCell, kMaxCellsPerAxis, cells_);
+          for (const MeshInstance& c : cells_) {
+            const glm::vec3 at(c.model[3]);
+            const float r = RadiusOf(c);
+            if (!view.Sees(at, r)) continue;
+            litFaces_.push_back({c, LampsReaching(lamps, at, r), glm::dot(at - eye, at - eye)});
+          }
+        } else {
+          out.push_back({i, LampsReaching(lamps, centre, radius), distance * distance});
+        }
       }
       if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster) {
         casterCache_.Add(IsRound(s) ? kShapeCount + s : s, i, light.Sees(centre, radius));
       }
     }
-    // Near to far, so that the depth test spares the shading of hidden pixels.
-    auto nearer = [&eye](const MeshInstance& a, const MeshInstance& b) {
-      glm::vec3 da = glm::vec3(a.model[3]) - eye, db = glm::vec3(b.model[3]) - eye;
-      return glm::dot(da, da) < glm::dot(db, db);
-    };
-    std::sort(detailed.begin(), detailed.end(), nearer);
-    std::sort(coarse_.begin(), coarse_.end(), nearer);
-    batch(mainBatches_, s, detailed);
-    batch(mainBatches_, kShapeCount + s, coarse_);
+    lit(s, litDetailed_);
+    lit(kShapeCount + s, litCoarse_);
   }
+  lit(int(Shape::Plane), litFaces_);
   if (shadowsWanted_) {
     casterCache_.Sort(shadowViewProj_);
     // Casters come grouped by mesh: one draw for each run.
@@ -298,6 +314,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
                         const std::vector<unsigned int>& worldUiIndices, GLuint atlas) {
   drawCalls_ = 0;
   triangles_ = 0;
+  ++frameNumber_;
   CollectFrame(world, {width, height}, frame_);
   const glm::ivec2 size = frame_.renderSize;
   if (!sceneTarget_.Ensure(size.x, size.y, Framebuffer::Kind::Color)) return 0;
@@ -453,45 +470,72 @@ const ShaderProgram& SceneRenderer::LitProgram(int lights) {
   return litForLights_[at] ? *litForLights_[at] : lit_;
 }
 
-void SceneRenderer::SetLitUniforms() {
-  GLint count = static_cast<GLint>(frame_.pointLights.size());
+void SceneRenderer::UseLit(LampMask lamps) {
+  const size_t total = std::min<size_t>(frame_.pointLights.size(), 32);
+  if (total < 32) lamps &= (LampMask(1) << total) - 1;
+  const int count = std::popcount(lamps);
   const ShaderProgram& lit = LitProgram(count);
   lit.Use();
-  SetMat4(lit, "uViewProj", viewProj_);
-  SetMat4(lit, "uShadowViewProj", shadowViewProj_);
-  SetVec3(lit, "uCameraPos", frame_.camera.position);
-  SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
-  SetVec3(lit, "uSunColor", frame_.sunColor);
-  glUniform1f(lit.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
-  SetVec3(lit, "uSkyAmbient", frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f);
-  SetVec3(lit, "uGroundAmbient", frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f));
-  glUniform1i(lit.Uniform("uLightCount"), count);
-  glm::vec4 positions[FrameScene::kMaxPointLights];
-  glm::vec4 colors[FrameScene::kMaxPointLights];
-  for (GLint i = 0; i < count; ++i) {
-    // The shader's forms: 1 / range^2, and the colour at the share lamps add.
-    const PointLightDraw& l = frame_.pointLights[static_cast<size_t>(i)];
-    positions[i] = glm::vec4(l.position, 1.0f / std::max(l.range * l.range, 1e-8f));
-    colors[i] = glm::vec4(l.color * 0.35f, 1);
-  }
-  if (count) {
-    glUniform4fv(lit.Uniform("uLightPos"), count, glm::value_ptr(positions[0]));
-    glUniform4fv(lit.Uniform("uLightColor"), count, glm::value_ptr(colors[0]));
-  }
+  // Other passes bind their own textures between the lit draws.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
-  glUniform1i(lit.Uniform("uShadowMap"), 0);
-  glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
-  SetVec3(lit, "uFogColor", kHorizon);
-  glUniform1f(lit.Uniform("uFogDensity"), 0.012f);
+  LitState& state = litState_[static_cast<size_t>(count)];
+  // The general program stands in for any count that failed to build: it
+  // is set afresh each time.
+  const bool fresh = state.program != &lit || state.frame != frameNumber_ || &lit == &lit_;
+  if (fresh) {
+    state.program = &lit;
+    state.frame = frameNumber_;
+    SetMat4(lit, "uViewProj", viewProj_);
+    // From clip space's -1..1 to the map's 0..1.
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
+                                glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    SetMat4(lit, "uShadowMatrix", toTexture * shadowViewProj_);
+    SetVec3(lit, "uCameraPos", frame_.camera.position);
+    SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
+    SetVec3(lit, "uSunColor", frame_.sunColor);
+    glUniform1f(lit.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+    // Sky above, ground below, blended by the normal's height and dimmed to 0.8.
+    const glm::vec3 sky = frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f;
+    const glm::vec3 ground = frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f);
+    SetVec3(lit, "uSkyAmbient", sky);
+    SetVec3(lit, "uAmbientMid", (sky + ground) * 0.4f);
+    SetVec3(lit, "uAmbientSlope", (sky - ground) * 0.4f);
+    glUniform1i(lit.Uniform("uShadowMap"), 0);
+    glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+    SetVec3(lit, "uFogColor", kHorizon);
+    glUniform1f(lit.Uniform("uFogDensity"), 0.012f);
+  }
+  if (fresh || state.lamps != lamps) {
+    state.lamps = lamps;
+    glm::vec4 positions[FrameScene::kMaxPointLights];
+    glm::vec4 colors[FrameScene::kMaxPointLights];
+    GLint n = 0;
+    // In the frame's order, so each pixel sums its lamps as it would with all of them.
+    for (size_t i = 0; i < total && n < FrameScene::kMaxPointLights; ++i) {
+      if (!(lamps & (LampMask(1) << i))) continue;
+      // The shader's forms: 1 / range^2, and the colour at the share lamps add.
+      const PointLightDraw& l = frame_.pointLights[i];
+      positions[n] = glm::vec4(l.position, 1.0f / std::max(l.range * l.range, 1e-8f));
+      colors[n] = glm::vec4(l.color * 0.35f, 1);
+      ++n;
+    }
+    glUniform1i(lit.Uniform("uLightCount"), n);
+    if (n) {
+      glUniform4fv(lit.Uniform("uLightPos"), n, glm::value_ptr(positions[0]));
+      glUniform4fv(lit.Uniform("uLightColor"), n, glm::value_ptr(colors[0]));
+    }
+  }
 }
 
 void SceneRenderer::DrawOpaque() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  SetLitUniforms();
-  DrawBatches(mainBatches_);
+  for (const Batch& b : mainBatches_) {
+    UseLit(b.lamps);
+    DrawBatch(b);
+  }
 }
 
 void SceneRenderer::DrawOutlines(float pixelScale) {
@@ -551,7 +595,7 @@ void SceneRenderer::DrawTransparent() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  SetLitUniforms();
+  UseLit(~LampMask(0));
   for (size_t i = 0; i < frame_.transparent.size(); ++i) {
     DrawInstances(int(frame_.transparent[i].shape), transparentFirst_ + i, 1);
   }

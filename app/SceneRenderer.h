@@ -11,6 +11,7 @@
 
 #include "app/FrameScene.h"
 #include "app/GlUtil.h"
+#include "app/LampLists.h"
 #include "app/Meshes.h"
 #include "app/ShadowCasterCache.h"
 #include "app/UiRenderer.h"
@@ -50,11 +51,12 @@ class SceneRenderer {
     int mesh;
     size_t first;
     size_t count;
+    LampMask lamps = ~LampMask(0);  // the lit pass's: the lamps that reach these meshes
   };
   void BuildMesh(int index, const MeshData& data);
   void PointInstances(const Mesh& mesh, size_t firstInstance);
   void DrawInstances(int mesh, size_t first, size_t count);
-  void DrawBatches(const std::vector<Batch>& batches);
+  void DrawBatch(const Batch& batch);
   bool ComputeShadowView();
   void Upload();
   void DrawShadows();
@@ -66,7 +68,8 @@ class SceneRenderer {
   void DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
                    const std::vector<unsigned int>& indices, GLuint atlas);
   void Composite(int width, int height);
-  void SetLitUniforms();
+  // The lit program for these lamps, with this frame's uniforms set.
+  void UseLit(LampMask lamps);
   // The lit program for this many point lights, built on first use; the
   // general one when a fixed count does not build.
   const ShaderProgram& LitProgram(int lights);
@@ -76,7 +79,10 @@ class SceneRenderer {
   std::array<Mesh, 2 * kShapeCount> meshes_;
   std::vector<MeshInstance> instances_;  // this frame's, as uploaded
   std::vector<Batch> mainBatches_, keptBatches_, movingBatches_;
-  std::vector<MeshInstance> coarse_;  // scratch, kept for its capacity
+  // Scratch, kept for its capacity.
+  std::vector<MeshInstance> cells_;
+  std::vector<LitInstance> litDetailed_, litCoarse_, litFaces_;
+  std::vector<LampRun> runs_;
   ShadowCasterCache casterCache_;
   size_t transparentFirst_ = 0;
   size_t outlineFirst_ = 0;
@@ -87,6 +93,15 @@ class SceneRenderer {
   std::string shaderHeader_;
   std::array<std::unique_ptr<ShaderProgram>, FrameScene::kMaxPointLights + 1> litForLights_;
   std::array<bool, FrameScene::kMaxPointLights + 1> litFailed_{};
+  // What each lit program last had: the frame its shared uniforms are from
+  // and the lamps it holds, so that a draw sets only what changed.
+  struct LitState {
+    const ShaderProgram* program = nullptr;
+    unsigned long frame = 0;
+    LampMask lamps = 0;
+  };
+  std::array<LitState, FrameScene::kMaxPointLights + 1> litState_{};
+  unsigned long frameNumber_ = 0;
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
   // The sun's depth map as sampled, and the kept one of the casters that stand still.
   Framebuffer sceneTarget_, shadowTarget_, keptShadow_;

@@ -24,9 +24,10 @@ uniform float uExtrude;
 
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadowPos;
+// One value for a whole instance: flat, so the rasteriser neither sets up nor
+// interpolates them per triangle and pixel.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -53,7 +54,6 @@ void main() {
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission;
-  vShadowPos = uShadowViewProj * world;
   vec4 clip = uViewProj * world;
 #ifdef OUTLINE_PASS
   // Out from the centre by a fixed number of pixels, so convex shapes grow
@@ -76,20 +76,25 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vShadowPos;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 
 uniform vec3 uCameraPos;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uShadowsOn;
 uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+// The hemisphere's ambient as a line in the normal's height:
+// uAmbientMid + n.y * uAmbientSlope.
+uniform vec3 uAmbientMid;
+uniform vec3 uAmbientSlope;
 uniform int uLightCount;
 uniform vec4 uLightPos[16];
 uniform vec4 uLightColor[16];
 uniform sampler2DShadow uShadowMap;
+// World to the shadow map's texture space; the sun's projection is
+// orthographic, so there is no divide.
+uniform mat4 uShadowMatrix;
 uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -103,18 +108,18 @@ uniform float uFogDensity;
 
 layout(location = 0) out vec4 fragColor;
 
-float SunVisibility(vec3 n) {
+float SunVisibility(float ndl) {
   if (uShadowsOn < 0.5 || vEmission.a < 0.5) return 1.0;
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  vec3 p = (uShadowMatrix * vec4(vWorld, 1.0)).xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, uToSun), 0.0, 1.0);
-  float bias = 0.0008 + 0.002 * slope;
+  float slope = 1.0 - clamp(ndl, 0.0, 1.0);
+  float ref = p.z - (0.0008 + 0.002 * slope);
   // Four filtered taps: soft edges at a quarter of a 3x3 kernel's cost.
-  float lit = 0.0;
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+  vec2 o = 0.5 * uShadowTexel;
+  float lit = texture(uShadowMap, vec3(p.x - o.x, p.y - o.y, ref));
+  lit += texture(uShadowMap, vec3(p.x + o.x, p.y - o.y, ref));
+  lit += texture(uShadowMap, vec3(p.x - o.x, p.y + o.y, ref));
+  lit += texture(uShadowMap, vec3(p.x + o.x, p.y + o.y, ref));
   return lit * 0.25;
 }
 
@@ -122,23 +127,26 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = uCameraPos - vWorld;
-  float distance = length(toEye);
-  vec3 v = toEye / max(distance, 1e-4);
+  float eye2 = dot(toEye, toEye);
+  float toEyeScale = inversesqrt(max(eye2, 1e-8));
+  float distance = eye2 * toEyeScale;
+  vec3 v = toEye * toEyeScale;
 
   // Soft, wrapped light: a toy-like look rather than hard terminators.
   float ndl = dot(n, uToSun);
-  float wrapped = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
-  float visibility = SunVisibility(n);
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * 0.8;
-  light += uSunColor * wrapped * mix(0.35, 1.0, visibility) * 0.5;
+  float wrapped = clamp((ndl + 0.35) * (1.0 / 1.35), 0.0, 1.0);
+  float visibility = SunVisibility(ndl);
+  vec3 light = uAmbientMid + n.y * uAmbientSlope;
+  light += uSunColor * (wrapped * (0.175 + 0.325 * visibility));
 
   // uLightPos.w holds 1 / range^2 and uLightColor is pre-scaled, so the
-  // loop needs no division or square root.
+  // loop needs no division or square root. Neither term can pass 1, so
+  // only their lower ends are clamped.
   for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
     float d2 = dot(d, d);
-    float fall = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
-    float diffuse = clamp(dot(n, d) * inversesqrt(max(d2, 1e-8)) * 0.7 + 0.3, 0.0, 1.0);
+    float fall = max(1.0 - d2 * uLightPos[i].w, 0.0);
+    float diffuse = max(dot(n, d) * inversesqrt(max(d2, 1e-8)) * 0.7 + 0.3, 0.0);
     light += uLightColor[i].rgb * (fall * fall * diffuse);
   }
 
@@ -155,13 +163,13 @@ void main() {
 
   vec3 color = vColor.rgb * light + uSunColor * specular + uSkyAmbient * rim + vEmission.rgb;
   float fog = 1.0 - exp(-uFogDensity * max(distance - 12.0, 0.0));
-  color = mix(color, uFogColor, clamp(fog, 0.0, 0.85));
+  color = mix(color, uFogColor, min(fog, 0.85));
   fragColor = vec4(color, vColor.a);
 }
 )";
 
 const char* const kFlatFragment = R"(
-in vec4 vColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";

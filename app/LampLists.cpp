@@ -1,0 +1,147 @@
+#include "app/LampLists.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace aisle::app {
+
+LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,
+                       float radius) {
+  LampMask mask = 0;
+  const size_t count = std::min<size_t>(lamps.size(), 32);
+  for (size_t i = 0; i < count; ++i) {
+    const PointLightDraw& l = lamps[i];
+    // A little beyond the range, so that rounding never drops a lamp that
+    // still adds a trace of light.
+    float reach = l.range + radius;
+    reach += 1e-3f + 1e-4f * reach;
+    const glm::vec3 d = l.position - centre;
+    if (glm::dot(d, d) < reach * reach) mask |= LampMask(1) << i;
+  }
+  return mask;
+}
+
+void FacesAsCells(const MeshInstance& box, const glm::vec3& eye, float cell, int maxPerAxis,
+                  std::vector<MeshInstance>& out) {
+  glm::vec3 axisLength;
+  for (int a = 0; a < 3; ++a) axisLength[a] = glm::length(glm::vec3(box.model[a]));
+  const glm::vec3 size(box.size);
+  // Each cell reaches a hair past its edges: over its neighbours and over
+  // the faces it meets, so that rounding never opens a crack between them.
+  constexpr float kHair = 5e-4f;
+  for (int a = 0; a < 3; ++a) {
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    for (float side : {-1.0f, 1.0f}) {
+      glm::vec3 normal(0), across(0);
+      normal[a] = side;
+      across[b] = 1;
+      // Only faces that look towards the eye: the box's back faces are culled.
+      const glm::vec3 centre = glm::vec3(box.model * glm::vec4(normal * (0.5f * size[a]), 1));
+      const glm::vec3 outward = glm::vec3(box.model * glm::vec4(normal, 0));
+      if (glm::dot(eye - centre, outward) <= 0) continue;
+      // The plane mesh lies in its x and z with its normal along y: turn it
+      // so that y is the face's outward normal (a rotation, so its front
+      // stays outward).
+      const glm::vec3 along = glm::cross(across, normal);
+      const int d = std::abs(along[b]) > 0.5f ? b : c;
+      glm::mat4 turn(1);
+      turn[0] = glm::vec4(across, 0);
+      turn[1] = glm::vec4(normal, 0);
+      turn[2] = glm::vec4(along, 0);
+      const float lengthU = axisLength[b] * size[b], lengthV = axisLength[d] * size[d];
+      const int nu = std::clamp(static_cast<int>(std::ceil(lengthU / cell)), 1, maxPerAxis);
+      const int nv = std::clamp(static_cast<int>(std::ceil(lengthV / cell)), 1, maxPerAxis);
+      const float padU = kHair / std::max(lengthU, 1e-6f), padV = kHair / std::max(lengthV, 1e-6f);
+      for (int i = 0; i < nu; ++i) {
+        const float u0 = -0.5f + float(i) / float(nu) - padU;
+        const float u1 = -0.5f + float(i + 1) / float(nu) + padU;
+        for (int j = 0; j < nv; ++j) {
+          const float v0 = -0.5f + float(j) / float(nv) - padV;
+          const float v1 = -0.5f + float(j + 1) / float(nv) + padV;
+          glm::vec3 offset = normal * (0.5f * size[a]);
+          offset += across * (0.5f * (u0 + u1) * size[b]);
+          offset += along * (0.5f * (v0 + v1) * size[d] * along[d]);
+          MeshInstance face = box;
+          face.model = glm::translate(box.model, offset) * turn;
+          // Flat: a hair of height keeps its bounds and normal well formed.
+          face.size = glm::vec4((u1 - u0) * size[b], 1e-3f, (v1 - v0) * size[d], box.size.w);
+          out.push_back(face);
+        }
+      }
+    }
+  }
+}
+
+void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns,
+                  std::vector<LampRun>& runs) {
+  runs.clear();
+  if (list.empty()) return;
+  std::sort(list.begin(), list.end(), [](const LitInstance& a, const LitInstance& b) {
+    return a.lamps != b.lamps ? a.lamps < b.lamps : a.distance2 < b.distance2;
+  });
+  struct Group {
+    LampMask lamps;
+    std::size_t count;
+    float nearest;
+    std::vector<LampMask> members;  // the sets it took in
+  };
+  std::vector<Group> groups;
+  for (const LitInstance& i : list) {
+    if (groups.empty() || groups.back().lamps != i.lamps) {
+      groups.push_back({i.lamps, 0, i.distance2, {i.lamps}});
+    }
+    ++groups.back().count;
+  }
+  maxRuns = std::max<std::size_t>(maxRuns, 1);
+  while (groups.size() > maxRuns) {
+    auto smallest = std::min_element(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+      return a.count < b.count;
+    });
+    const Group taken = *smallest;
+    groups.erase(smallest);
+    auto growth = [&taken](const Group& g) {
+      return std::popcount(g.lamps | taken.lamps) - std::popcount(g.lamps);
+    };
+    Group& into = *std::min_element(groups.begin(), groups.end(), [&](const Group& a, const Group& b) {
+      const int ga = growth(a), gb = growth(b);
+      return ga != gb ? ga < gb : std::popcount(a.lamps) < std::popcount(b.lamps);
+    });
+    into.lamps |= taken.lamps;
+    into.count += taken.count;
+    into.nearest = std::min(into.nearest, taken.nearest);
+    into.members.insert(into.members.end(), taken.members.begin(), taken.members.end());
+  }
+  // Runs near to far by their nearest mesh, so the depth test still spares
+  // most hidden pixels.
+  std::sort(groups.begin(), groups.end(),
+            [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+  std::vector<std::pair<LampMask, std::size_t>> rank;  // a set first seen -> its run
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (LampMask m : groups[g].members) rank.emplace_back(m, g);
+  }
+  std::sort(rank.begin(), rank.end());
+  std::vector<std::size_t> order(list.size());
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    auto at = std::lower_bound(rank.begin(), rank.end(), std::make_pair(list[k].lamps, std::size_t(0)));
+    order[k] = at->second;
+    list[k].lamps = groups[at->second].lamps;
+  }
+  std::vector<std::size_t> index(list.size());
+  for (std::size_t k = 0; k < index.size(); ++k) index[k] = k;
+  std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+    return order[a] != order[b] ? order[a] < order[b] : list[a].distance2 < list[b].distance2;
+  });
+  std::vector<LitInstance> sorted;
+  sorted.reserve(list.size());
+  for (std::size_t k : index) sorted.push_back(list[k]);
+  list.swap(sorted);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (runs.empty() || runs.back().lamps != list[k].lamps) runs.push_back({list[k].lamps, k, 0});
+    ++runs.back().count;
+  }
+}
+
+}  // namespace aisle::app

@@ -1,0 +1,52 @@
+#pragma once
+// Which of a frame's lamps can light a mesh. A lamp adds nothing past its
+// range, so each draw of the lit pass runs only the lamps that reach its
+// meshes, and large boxes (floors, ceilings, walls) are drawn as cells, each
+// lit by the lamps near it. The picture is the same; the software renderer
+// shades fewer lamps per pixel.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/FrameScene.h"
+
+namespace aisle::app {
+
+// Bit i: FrameScene::pointLights[i].
+using LampMask = std::uint32_t;
+static_assert(FrameScene::kMaxPointLights <= 32);
+
+// The lamps whose range reaches into a sphere.
+LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,
+                       float radius);
+
+// Appends the faces of a box that look towards the eye as planes (the
+// plane mesh: x and z across, y the outward normal), each face cut into
+// cells no longer than `cell` along its sides (at most `maxPerAxis` a side).
+// Cells reach a hair past their edges, so no crack opens between them. The
+// box's sizes must not be negative.
+void FacesAsCells(const MeshInstance& box, const glm::vec3& eye, float cell, int maxPerAxis,
+                  std::vector<MeshInstance>& out);
+
+// A mesh to draw lit, with its lamps and its squared distance from the eye.
+struct LitInstance {
+  MeshInstance instance;
+  LampMask lamps = 0;
+  float distance2 = 0;
+};
+
+// A run of instances that share their lamps: one draw.
+struct LampRun {
+  LampMask lamps;
+  std::size_t first;
+  std::size_t count;
+};
+
+// Orders the list into runs of one lamp set each, near to far within a run
+// and the runs by their nearest instance. Beyond maxRuns, the smallest runs
+// join the run whose set grows least by taking theirs in (still exact: a
+// lamp that does not reach a mesh adds nothing to it).
+void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns, std::vector<LampRun>& runs);
+
+}  // namespace aisle::app
