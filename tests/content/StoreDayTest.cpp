@@ -211,9 +211,10 @@ TEST_P(StoreDayWalk, NobodyStallsAndTheCountStaysInBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, StoreDayWalk,
-    ::testing::Values(Walk{"Steady", false, engine::ObstacleAvoidance::High},
-                      Walk{"UnevenFrames", true, engine::ObstacleAvoidance::High},
-                      Walk{"UnevenFramesLowAvoidance", true, engine::ObstacleAvoidance::Low},
+    // The customers' own quality (low) first, then the crowd's full search.
+    ::testing::Values(Walk{"Steady", false, engine::ObstacleAvoidance::Low},
+                      Walk{"UnevenFrames", true, engine::ObstacleAvoidance::Low},
+                      Walk{"UnevenFramesHighAvoidance", true, engine::ObstacleAvoidance::High},
                       Walk{"NoAvoidance", false, engine::ObstacleAvoidance::None}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
