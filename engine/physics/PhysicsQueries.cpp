@@ -125,6 +125,37 @@ struct RayProbe : btBroadphaseRayCallback {
   }
 };
 
+// Bullet's walk of a broadphase tree along the ray, in its order, except
+// that a branch whose box the ray enters beyond the nearest hit so far is
+// left out: nothing there can be nearer, and a hit as near loses to the one
+// found first anyway. (The slack keeps a shape whose face is its box's face
+// from being left out over a rounding.)
+void WalkRay(const btDbvt& tree, RayProbe& probe, const btVector3& from,
+             std::vector<const btDbvtNode*>& stack) {
+  if (!tree.m_root) return;
+  stack.clear();
+  stack.push_back(tree.m_root);
+  btVector3 bounds[2];
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    bounds[0] = node->volume.Mins();
+    bounds[1] = node->volume.Maxs();
+    const float reach =
+        probe.best ? std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
+    btScalar tmin = 1;
+    if (!btRayAabb2(from, probe.m_rayDirectionInverse, probe.m_signs, bounds, tmin, 0, reach)) {
+      continue;
+    }
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else {
+      probe.process(static_cast<const btBroadphaseProxy*>(node->data));
+    }
+  }
+}
+
 }  // namespace
 
 RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -134,7 +165,6 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
   if (!(len > 0) || !(maxDistance > 0)) return hit;
   maxDistance = std::min(maxDistance, kMaxRayDistance);
   glm::vec3 dir = direction / len;
-  glm::vec3 to = origin + dir * maxDistance;
   impl_->SyncFresh();
   RayProbe probe;
   probe.origin = origin;
@@ -146,7 +176,10 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
     probe.m_signs[i] = probe.m_rayDirectionInverse[i] < 0;
   }
   probe.m_lambda_max = maxDistance;
-  impl_->broadphase.rayTest(Bt(origin), Bt(to), probe);
+  // Both of the broadphase's trees, moving objects first, as Bullet walks them.
+  for (const btDbvt& tree : impl_->broadphase.m_sets) {
+    WalkRay(tree, probe, Bt(origin), impl_->rayStack);
+  }
   if (!probe.best) return hit;
   hit.distance = probe.hit.t;
   hit.point = origin + dir * hit.distance;

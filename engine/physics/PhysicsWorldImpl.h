@@ -8,6 +8,7 @@
 //   PhysicsQueries.cpp   raycasts and overlap boxes
 //   ShapeOverlap.cpp     exact overlap tests of boxes, spheres and capsules
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -334,6 +335,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_impl::HeldPair> nextPairs;     // scratch
   std::vector<physics_impl::Contact> foundContacts;  // scratch
   std::vector<physics_impl::PhysicsEvent> events;    // scratch
+  std::vector<const btDbvtNode*> rayStack;           // scratch
 
   // ---- proxies (PhysicsProxies.cpp) ----
   ColliderProxy* Find(const Collider& c) const {

@@ -47,6 +47,30 @@ TEST(Raycast, HitsTheNearestColliderInTheMask) {
   }
 }
 
+// Whatever order the broadphase meets them in, the ray reports the nearest
+// wall it may see, also when a nearer one is masked out or is a trigger.
+TEST(Raycast, FindsTheNearestOfManyInTheMask) {
+  PhysicsScene scene;
+  const float at[] = {17, 4, 11, 8, 19, 6, 13, 9, 15, 5, 12, 7, 18, 10, 14, 16};
+  for (int i = 0; i < 16; ++i) {
+    scene.Box("Wall" + std::to_string(i), {at[i], 0, 0}, {0.5f, 4, 4}, i % 3, i == 1);
+  }
+  scene.Steps(3);  // standing walls move to the broadphase's other tree
+  struct Case {
+    engine::LayerMask mask;
+    float nearest;  // the near face of the first wall it may see
+  };
+  const Case cases[] = {{kAllLayers, 4.75f},
+                        {LayerBit(0), 4.75f},
+                        {LayerBit(1), 8.75f},
+                        {LayerBit(2), 5.75f},
+                        {LayerBit(1) | LayerBit(2), 5.75f}};
+  for (const Case& c : cases) {
+    engine::RaycastHit hit = scene.physics.Raycast({0, 0, 0}, {1, 0, 0}, 100, c.mask);
+    EXPECT_NEAR(hit.distance, c.nearest, 1e-3f) << "mask " << c.mask;
+  }
+}
+
 TEST(Raycast, ReportsPointNormalAndDistance) {
   Walls scene;
   engine::RaycastHit hit = scene.physics.Raycast({0, 1, 0}, {2, 0, 0}, 100);  // direction not unit
