@@ -284,6 +284,7 @@ void App::Draw() {
     worldUiIndices_.clear();
   }
   drawCalls_ = scene_->Draw(*world_, width, height, worldUi_, worldUiIndices_, ui_->fontTexture());
+  // The HUD's lists are built while the driver still draws the scene.
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   if (options_.hud) {
     ui_->Draw(*world_, list, width, height);
@@ -293,6 +294,7 @@ void App::Draw() {
   if (statsVisible_) DrawOverlay();
   ImGui::Render();
   imguiFrameOpen_ = false;
+  drawCalls_ += scene_->Composite(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   ImDrawData* data = ImGui::GetDrawData();

@@ -258,8 +258,8 @@ void SceneRenderer::Upload() {
         float distance = glm::length(centre - eye);
         bool far = IsRound(s) && radius < distance * kCoarseBelow;
         std::vector<LitInstance>& out = far ? litCoarse_ : litDetailed_;
-        if (s == int(Shape::Box) && radius > kLampCell && !lamps.empty() &&
-            i.size.x >= 0 && i.size.y >= 0 && i.size.z >= 0) {
+        if (s == int(Shape::Box) && radius > kLampCell && !lamps.empty() && i.size.x >= 0 &&
+            i.size.y >= 0 && i.size.z >= 0) {
           // Floors, ceilings and walls: each cell of a face the eye sees is
           // lit by its nearby lamps only.
           cells_.clear();
@@ -315,6 +315,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   drawCalls_ = 0;
   triangles_ = 0;
   ++frameNumber_;
+  sceneDrawn_ = false;
   CollectFrame(world, {width, height}, frame_);
   const glm::ivec2 size = frame_.renderSize;
   if (!sceneTarget_.Ensure(size.x, size.y, Framebuffer::Kind::Color)) return 0;
@@ -353,8 +354,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
     DrawTransparent();
     DrawHalos();
   }
-  Composite(width, height);
   glBindVertexArray(0);
+  // Rasterising starts now rather than at the composite, which waits for it.
+  glFlush();
+  sceneDrawn_ = true;
   return drawCalls_;
 }
 
@@ -488,8 +491,8 @@ void SceneRenderer::UseLit(LampMask lamps) {
     state.frame = frameNumber_;
     SetMat4(lit, "uViewProj", viewProj_);
     // From clip space's -1..1 to the map's 0..1.
-    const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
-                                glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     SetMat4(lit, "uShadowMatrix", toTexture * shadowViewProj_);
     SetVec3(lit, "uCameraPos", frame_.camera.position);
     SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
@@ -663,7 +666,9 @@ void SceneRenderer::DrawHalos() {
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::Composite(int width, int height) {
+int SceneRenderer::Composite(int width, int height) {
+  if (!sceneDrawn_) return 0;
+  sceneDrawn_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -671,10 +676,17 @@ void SceneRenderer::Composite(int width, int height) {
   composite_.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneTarget_.colorTexture());
+  // At a resolution scale of 1 each pixel reads its own texel: no filtering,
+  // which the software renderer does per pixel.
+  const bool sameSize = sceneTarget_.width() == width && sceneTarget_.height() == height;
+  const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glUniform1i(composite_.Uniform("uScene"), 0);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
+  glBindVertexArray(0);
+  return 1;
 }
 
 }  // namespace aisle::app

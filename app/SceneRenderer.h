@@ -30,10 +30,15 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(const char* shaderHeader, std::string& error);
-  // Draws into the window's back buffer; returns the draw calls issued.
-  // worldUi: the world-space canvases, drawn in the scene with depth.
+  // Draws the scene into its target and hands it to the driver; returns the
+  // draw calls issued. worldUi: the world-space canvases, drawn in the scene
+  // with depth.
   int Draw(engine::World& world, int width, int height, const std::vector<WorldUiVertex>& worldUi,
            const std::vector<unsigned int>& worldUiIndices, GLuint atlas);
+  // Then the scene onto the window's back buffer, graded; returns the draw
+  // calls issued. Apart from Draw so that the caller's own work (the HUD's
+  // lists) runs while a software driver still rasterises the scene.
+  int Composite(int width, int height);
 
   const FrameScene& lastFrame() const { return frame_; }
   int lastRendererCount() const { return frame_.rendererCount; }
@@ -67,7 +72,6 @@ class SceneRenderer {
   void DrawTransparent();
   void DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
                    const std::vector<unsigned int>& indices, GLuint atlas);
-  void Composite(int width, int height);
   // The lit program for these lamps, with this frame's uniforms set.
   void UseLit(LampMask lamps);
   // The lit program for this many point lights, built on first use; the
@@ -108,6 +112,7 @@ class SceneRenderer {
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
   bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
+  bool sceneDrawn_ = false;          // sceneTarget_ holds this frame's scene
   std::vector<uint8_t> drawnTiles_;  // where shadowTarget_ holds moving casters
   int drawCalls_ = 0;
   long triangles_ = 0;
