@@ -13,9 +13,12 @@
 
 namespace aisle::app {
 
-// Bit i: FrameScene::pointLights[i].
+// Bit i: FrameScene::pointLights[i]; and kSunReaches.
 using LampMask = std::uint32_t;
-static_assert(FrameScene::kMaxPointLights <= 32);
+// Set for meshes the sun may light; faces turned from it draw without its
+// light and shadow. Merging sets keeps it when either has it.
+inline constexpr LampMask kSunReaches = LampMask(1) << 31;
+static_assert(FrameScene::kMaxPointLights <= 31);
 
 // The lamps whose range reaches into a sphere.
 LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,

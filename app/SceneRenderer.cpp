@@ -36,6 +36,9 @@ constexpr float kLampCell = 3.0f;
 constexpr int kMaxCellsPerAxis = 16;
 // Draws of one mesh in the lit pass, at most: one for each set of lamps.
 constexpr size_t kRunsPerMesh = 8;
+// Faces whose normal is further from the sun than this (its cosine) are
+// drawn without the sun; the shader's wrapped light ends at -0.35.
+constexpr float kSunBehind = -0.4f;
 
 MeshData MeshFor(Shape shape, bool coarse) {
   switch (shape) {
@@ -247,6 +250,7 @@ void SceneRenderer::Upload() {
     }
   };
   const std::vector<PointLightDraw>& lamps = frame_.pointLights;
+  const glm::vec3 toSun = -glm::normalize(frame_.sunDirection);
   litFaces_.clear();
   for (int s = 0; s < kShapeCount; ++s) {
     litDetailed_.clear();
@@ -268,10 +272,16 @@ void SceneRenderer::Upload() {
             const glm::vec3 at(c.model[3]);
             const float r = RadiusOf(c);
             if (!view.Sees(at, r)) continue;
-            litFaces_.push_back({c, LampsReaching(lamps, at, r), glm::dot(at - eye, at - eye)});
+            // A face turned from the sun gets none of its light (the wrap
+            // ends at -0.35) and no highlight: no shadow taps for it.
+            const glm::vec3 outward = glm::normalize(glm::vec3(c.model[1]));
+            const LampMask sun = glm::dot(outward, toSun) < kSunBehind ? 0 : kSunReaches;
+            litFaces_.push_back(
+                {c, LampsReaching(lamps, at, r) | sun, glm::dot(at - eye, at - eye)});
           }
         } else {
-          out.push_back({i, LampsReaching(lamps, centre, radius), distance * distance});
+          out.push_back(
+              {i, LampsReaching(lamps, centre, radius) | kSunReaches, distance * distance});
         }
       }
       if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster) {
@@ -458,12 +468,14 @@ void SceneRenderer::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
-const ShaderProgram& SceneRenderer::LitProgram(int lights) {
-  auto at = static_cast<size_t>(std::clamp(lights, 0, FrameScene::kMaxPointLights));
+const ShaderProgram& SceneRenderer::LitProgram(int lights, bool sun) {
+  const auto count = static_cast<size_t>(std::clamp(lights, 0, FrameScene::kMaxPointLights));
+  const size_t at = sun ? count : FrameScene::kMaxPointLights + 1 + count;
   if (!litForLights_[at] && !litFailed_[at]) {
     const shaders::ProgramSource& p = shaders::Programs()[0];
     auto program = std::make_unique<ShaderProgram>();
-    std::string defines = std::string(p.defines) + "\n#define LIGHT_COUNT " + std::to_string(at);
+    std::string defines = std::string(p.defines) + "\n#define LIGHT_COUNT " + std::to_string(count);
+    if (!sun) defines += "\n#define SUN_BEHIND 1";
     if (program->Build(shaderHeader_.c_str(), defines, p.vertex, p.fragment, p.name)) {
       litForLights_[at] = std::move(program);
     } else {
@@ -474,15 +486,16 @@ const ShaderProgram& SceneRenderer::LitProgram(int lights) {
 }
 
 void SceneRenderer::UseLit(LampMask lamps) {
-  const size_t total = std::min<size_t>(frame_.pointLights.size(), 32);
-  if (total < 32) lamps &= (LampMask(1) << total) - 1;
+  const bool sun = (lamps & kSunReaches) != 0;
+  const size_t total = std::min<size_t>(frame_.pointLights.size(), FrameScene::kMaxPointLights);
+  lamps &= (LampMask(1) << total) - 1;
   const int count = std::popcount(lamps);
-  const ShaderProgram& lit = LitProgram(count);
+  const ShaderProgram& lit = LitProgram(count, sun);
   lit.Use();
   // Other passes bind their own textures between the lit draws.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
-  LitState& state = litState_[static_cast<size_t>(count)];
+  LitState& state = litState_[sun ? size_t(count) : FrameScene::kMaxPointLights + 1 + size_t(count)];
   // The general program stands in for any count that failed to build: it
   // is set afresh each time.
   const bool fresh = state.program != &lit || state.frame != frameNumber_ || &lit == &lit_;

@@ -74,9 +74,9 @@ class SceneRenderer {
                    const std::vector<unsigned int>& indices, GLuint atlas);
   // The lit program for these lamps, with this frame's uniforms set.
   void UseLit(LampMask lamps);
-  // The lit program for this many point lights, built on first use; the
-  // general one when a fixed count does not build.
-  const ShaderProgram& LitProgram(int lights);
+  // The lit program for this many point lights, with or without the sun's
+  // light, built on first use; the general one when it does not build.
+  const ShaderProgram& LitProgram(int lights, bool sun);
 
   FrameScene frame_;
   // Each shape twice: detailed, then coarse for round shapes far away.
@@ -95,8 +95,10 @@ class SceneRenderer {
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
   std::string shaderHeader_;
-  std::array<std::unique_ptr<ShaderProgram>, FrameScene::kMaxPointLights + 1> litForLights_;
-  std::array<bool, FrameScene::kMaxPointLights + 1> litFailed_{};
+  // By lamp count, then the same without the sun.
+  static constexpr size_t kLitPrograms = 2 * (FrameScene::kMaxPointLights + 1);
+  std::array<std::unique_ptr<ShaderProgram>, kLitPrograms> litForLights_;
+  std::array<bool, kLitPrograms> litFailed_{};
   // What each lit program last had: the frame its shared uniforms are from
   // and the lamps it holds, so that a draw sets only what changed.
   struct LitState {
@@ -104,7 +106,7 @@ class SceneRenderer {
     unsigned long frame = 0;
     LampMask lamps = 0;
   };
-  std::array<LitState, FrameScene::kMaxPointLights + 1> litState_{};
+  std::array<LitState, kLitPrograms> litState_{};
   unsigned long frameNumber_ = 0;
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
   // The sun's depth map as sampled, and the kept one of the casters that stand still.

@@ -101,7 +101,8 @@ uniform float uFogDensity;
 
 // The window compiles one program per number of lights it meets: a fixed
 // count lets the compiler unroll the loop and read the lights directly,
-// which a software renderer feels on every pixel.
+// which a software renderer feels on every pixel. SUN_BEHIND: the same for
+// faces turned from the sun.
 #ifndef LIGHT_COUNT
 #define LIGHT_COUNT uLightCount
 #endif
@@ -132,12 +133,14 @@ void main() {
   float distance = eye2 * toEyeScale;
   vec3 v = toEye * toEyeScale;
 
+  vec3 light = uAmbientMid + n.y * uAmbientSlope;
+#ifndef SUN_BEHIND
   // Soft, wrapped light: a toy-like look rather than hard terminators.
   float ndl = dot(n, uToSun);
   float wrapped = clamp((ndl + 0.35) * (1.0 / 1.35), 0.0, 1.0);
   float visibility = SunVisibility(ndl);
-  vec3 light = uAmbientMid + n.y * uAmbientSlope;
   light += uSunColor * (wrapped * (0.175 + 0.325 * visibility));
+#endif
 
   // uLightPos.w holds 1 / range^2 and uLightColor is pre-scaled, so the
   // loop needs no division or square root. Neither term can pass 1, so
@@ -150,6 +153,11 @@ void main() {
     light += uLightColor[i].rgb * (fall * fall * diffuse);
   }
 
+#ifdef SUN_BEHIND
+  // Drawn for faces turned from the sun: it adds neither light nor a
+  // highlight there (the highlight's power leaves it below 1e-6).
+  float specular = 0.0;
+#else
   // Powers by multiplying: pow() is an exp and a log per pixel in software.
   vec3 h = normalize(uToSun + v);
   float s2 = max(dot(n, h), 0.0);
@@ -158,6 +166,7 @@ void main() {
   s2 *= s2;
   s2 *= s2;
   float specular = s2 * s2 * 0.12 * visibility;
+#endif
   float edge = 1.0 - max(dot(n, v), 0.0);
   float rim = edge * edge * edge * 0.10;
 

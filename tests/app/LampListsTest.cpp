@@ -135,7 +135,7 @@ TEST(LampListsTest, RunsShareTheirLampsAndGoNearToFar) {
   add(0b0110, 1);
   add(0b0011, 4);
   add(0b0110, 16);
-  add(0b0111, 25);  // rare: joins a run once runs are capped
+  add(0b0111 | kSunReaches, 25);  // rare: joins a run once runs are capped, sun and all
   add(0b1000, 36);
 
   std::vector<LampRun> runs;

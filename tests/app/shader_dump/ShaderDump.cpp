@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Shaders.h"
 
@@ -23,8 +24,16 @@ int main(int argc, char** argv) {
   const Target targets[] = {
       {"es", "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"},
       {"core", "#version 330 core\n"}};
+  std::vector<aisle::app::shaders::ProgramSource> programs(aisle::app::shaders::Programs().begin(),
+                                                            aisle::app::shaders::Programs().end());
+  // The lit pass's forms the window builds at run time: a fixed lamp count,
+  // with and without the sun.
+  const aisle::app::shaders::ProgramSource& lit = programs.front();
+  programs.push_back({"lit_lamps", "#define LIGHT_COUNT 3", lit.vertex, lit.fragment});
+  programs.push_back(
+      {"lit_sun_behind", "#define LIGHT_COUNT 3\n#define SUN_BEHIND 1", lit.vertex, lit.fragment});
   for (const Target& t : targets) {
-    for (const auto& p : aisle::app::shaders::Programs()) {
+    for (const auto& p : programs) {
       for (int stage = 0; stage < 2; ++stage) {
         std::string path = dir + "/" + p.name + "." + t.suffix + (stage ? ".frag" : ".vert");
         std::ofstream out(path);
