@@ -61,6 +61,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     object->transform_->AttachTo(*parent);
     object->transform_->InvalidateWorld();
     object->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    ++activityVersion_;
   }
   if (!asTemplate) {
     RegisterObject(*object);
@@ -166,6 +167,8 @@ void World::RunCalls(int which, Call call) {
   while (list.cursor < list.items.size()) {
     const CallEntry entry = list.items[list.cursor++];
     if (entry.serial >= limit) break;
+    // The next one is far away in memory; ask for it while this one runs.
+    if (list.cursor < list.items.size()) __builtin_prefetch(list.items[list.cursor].component);
     call(*entry.component);
     // An empty callback marks itself and leaves the list. The component may
     // be gone by now: only an entry still in its place is looked at.
@@ -241,6 +244,7 @@ void World::MarkActive(GameObject& object, std::vector<Ref<GameObject>>& changed
   bool now = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (now == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = now;
+  ++activityVersion_;
   changed.emplace_back(&object);
   for (Transform* child : object.transform_->children_) MarkActive(child->gameObject(), changed);
 }
@@ -359,6 +363,7 @@ GameObject* World::CopyHierarchy(const GameObject& original, Transform* parent,
     Transform* p = o->transform_->parent_;
     bool above = o == copy ? parentActive : p->gameObject().activeInHierarchy_;
     o->activeInHierarchy_ = o->activeSelf_ && above;
+    ++activityVersion_;
     if (asTemplate) continue;
     RegisterObject(*o);
     for (size_t i = 1; i < o->components_.size(); ++i) RegisterComponent(*o->components_[i]);
@@ -497,10 +502,12 @@ void World::DestroyNow(GameObject& object) {
     GameObject* o = ref.get();
     if (!o) continue;
     o->activeInHierarchy_ = false;
+    ++activityVersion_;
     for (size_t i = 1; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.destroyed_) continue;
       c.destroyed_ = true;
+      ++activityVersion_;
       if (c.awoken_ && !o->isTemplate_) c.OnDestroy();
       if (c.sequenceCount_ > 0) StopSequencesOf(c);
     }
@@ -521,12 +528,14 @@ void World::ReleaseTree(GameObject& object) {
     if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < components_.size() &&
         components_[static_cast<size_t>(c.liveIndex_)] == &c) {
       components_[static_cast<size_t>(c.liveIndex_)] = nullptr;
+      ++holes_;
       ForgetCalls(c);
     }
   }
   if (object.liveIndex_ >= 0 && static_cast<size_t>(object.liveIndex_) < objects_.size() &&
       objects_[static_cast<size_t>(object.liveIndex_)] == &object) {
     objects_[static_cast<size_t>(object.liveIndex_)] = nullptr;
+    ++holes_;
   }
   if (object.isTemplate_) {
     for (auto it = templates_.begin(); it != templates_.end(); ++it) {
@@ -553,11 +562,13 @@ void World::DestroyComponentNow(Component& c) {
   GameObject& owner = *c.owner_;
   DeactivateComponent(c);
   c.destroyed_ = true;
+  ++activityVersion_;
   if (c.awoken_ && !owner.isTemplate_) c.OnDestroy();
   if (c.sequenceCount_ > 0) StopSequencesOf(c);
   if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < components_.size() &&
       components_[static_cast<size_t>(c.liveIndex_)] == &c) {
     components_[static_cast<size_t>(c.liveIndex_)] = nullptr;
+    ++holes_;
     listsDirty_ = true;
     ForgetCalls(c);
   }
@@ -600,9 +611,13 @@ void World::ProcessDestroys() {
   }
 }
 
-void World::Compact() {
+void World::Compact(bool always) {
   if (!listsDirty_) return;
+  // Closing the gaps renumbers everything after the first: let a few gather.
+  const size_t entries = objects_.size() + components_.size();
+  if (!always && holes_ * 16 < entries) return;
   listsDirty_ = false;
+  holes_ = 0;
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->liveIndex_ = static_cast<int>(i);
   std::erase(components_, nullptr);
@@ -627,7 +642,7 @@ void World::UnloadSceneObjects() {
   // Objects that survive the load keep their delayed calls.
   std::erase_if(delayedCalls_, [](const DelayedCall& d) { return !d.owner; });
   ReapSequences();
-  Compact();
+  Compact(true);
 }
 
 // --------------------------------------------------------------- sequences

@@ -67,21 +67,15 @@ class World {
   // ---- finding ----
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (const TypeMatch& m : ComponentsOfType<T>()) {
-      if (m.component->destroyed_) continue;
-      if (!includeInactive && !m.component->owner_->activeInHierarchy_) continue;
-      return static_cast<T*>(m.cast);
-    }
-    return nullptr;
+    const std::vector<void*>& found = FoundOfType<T>(includeInactive);
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    const std::vector<void*>& found = FoundOfType<T>(includeInactive);
     std::vector<T*> out;
-    for (const TypeMatch& m : ComponentsOfType<T>()) {
-      if (m.component->destroyed_) continue;
-      if (!includeInactive && !m.component->owner_->activeInHierarchy_) continue;
-      out.push_back(static_cast<T*>(m.cast));
-    }
+    out.reserve(found.size());
+    for (void* t : found) out.push_back(static_cast<T*>(t));
     return out;
   }
   // The first active object of that name, in creation order.
@@ -89,7 +83,8 @@ class World {
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAll(std::string_view name, bool includeInactive = false) const;
-  // Every live object, in creation order (entries can be null mid-frame).
+  // Every live object, in creation order (entries can be null: gaps left by
+  // destroyed objects are closed a few at a time).
   const std::vector<GameObject*>& objects() const { return objects_; }
   int objectCount() const;
 
@@ -121,13 +116,22 @@ class World {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
     systemsByType_[std::type_index(typeid(T))] = system.get();
+    systemsByRecord_.clear();
     systems_.push_back(std::move(system));
     return ref;
   }
   template <class T>
   T* GetSystem() const {
+    // Game code asks every frame. By the type's record first: a type_index
+    // hashes and compares the type's name.
+    const std::type_info* record = &typeid(T);
+    for (const auto& [known, system] : systemsByRecord_) {
+      if (known == record) return static_cast<T*>(system);
+    }
     auto it = systemsByType_.find(std::type_index(typeid(T)));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    System* found = it == systemsByType_.end() ? nullptr : it->second;
+    if (found) systemsByRecord_.emplace_back(record, found);
+    return static_cast<T*>(found);
   }
   template <class T>
   T& GetOrAddSystem() {
@@ -191,7 +195,7 @@ class World {
   void DestroyComponentNow(Component& component);
   void ReleaseTree(GameObject& object);
   void ProcessDestroys();
-  void Compact();
+  void Compact(bool always = false);
 
   // Sequences.
   void ResumeSequences(bool endOfFrame);
@@ -238,9 +242,33 @@ class World {
     // far more than this lookup.
     static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
     std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    // What the finders answer, with and without inactive ones: kept until
+    // a component comes or goes or an object is switched on or off.
+    struct Found {
+      std::vector<void*> items;
+      std::uint64_t version = ~std::uint64_t{0};
+      std::uint64_t activity = ~std::uint64_t{0};
+    };
+    Found found[2];
   };
   template <class T>
-  const std::vector<TypeMatch>& ComponentsOfType() const {
+  const std::vector<void*>& FoundOfType(bool includeInactive) const {
+    TypeList& list = ComponentsOfType<T>();
+    TypeList::Found& found = list.found[includeInactive ? 1 : 0];
+    if (found.version != componentsVersion_ || found.activity != activityVersion_) {
+      found.items.clear();
+      for (const TypeMatch& m : list.items) {
+        if (m.component->destroyed_) continue;
+        if (!includeInactive && !m.component->owner_->activeInHierarchy_) continue;
+        found.items.push_back(m.cast);
+      }
+      found.version = componentsVersion_;
+      found.activity = activityVersion_;
+    }
+    return found.items;
+  }
+  template <class T>
+  TypeList& ComponentsOfType() const {
     TypeList& list = typeLists_[&typeid(T)];
     if (list.version != componentsVersion_) {
       list.items.clear();
@@ -258,7 +286,7 @@ class World {
       }
       list.version = componentsVersion_;
     }
-    return list.items;
+    return list;
   }
   void CallListsChanged();
   void ForgetCalls(Component& component);
@@ -274,6 +302,8 @@ class World {
   std::vector<GameObject*> objects_;     // live objects, creation order
   std::vector<Component*> components_;   // live components, creation order
   std::uint64_t componentsVersion_ = 0;  // counts additions and releases
+  // Counts objects switched on or off and components destroyed.
+  std::uint64_t activityVersion_ = 0;
   // By the type's own record: hashing its name would cost more than the
   // lookup saves (a type seen through two records just has two lists).
   mutable std::unordered_map<const std::type_info*, TypeList> typeLists_;
@@ -288,10 +318,13 @@ class World {
   std::vector<std::unique_ptr<SequenceState>> sequences_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemsByType_;
+  // Those asked for, by the record they were asked by; few, so a short walk.
+  mutable std::vector<std::pair<const std::type_info*, System*>> systemsByRecord_;
   int nextSequenceId_ = 1;
   int buildDepth_ = 0;
   int runningCallbacks_ = 0;
   bool listsDirty_ = false;
+  size_t holes_ = 0;  // null entries left in objects_ and components_
   CallList calls_[3];
   std::uint64_t nextSerial_ = 1;
   bool paused_ = false;

@@ -207,6 +207,22 @@ TEST(Objects, TypeLookupsSeeChangesAndFindThroughBasesAndInterfaces) {
   EXPECT_EQ(b->GetComponent<Goods>(), cheap);
   EXPECT_EQ(a->GetComponent<Discounted>(), nullptr);
 
+  // Switching objects on and off changes the answers too.
+  b->SetActive(false);
+  EXPECT_EQ(world.FindObjectsOfType<Priced>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<Priced>(true).size(), 2u);
+  EXPECT_EQ(world.FindObjectOfType<Discounted>(), nullptr);
+  GameObject* under = world.CreateObject("under", &b->transform());
+  under->AddComponent<Goods>();
+  EXPECT_EQ(world.FindObjectsOfType<Goods>().size(), 1u);
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(world.FindObjectOfType<Priced>(), nullptr);
+  a->transform().SetParent(nullptr);
+  b->SetActive(true);
+  EXPECT_EQ(world.FindObjectsOfType<Goods>().size(), 3u);
+  EXPECT_EQ(world.FindObjectOfType<Discounted>(), cheap);
+  world.DestroyImmediate(under);
+
   world.Destroy(a);
   world.Step(kFrame);
   EXPECT_EQ(world.FindObjectsOfType<Goods>(), std::vector<Goods*>{cheap});
