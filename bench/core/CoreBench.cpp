@@ -1,6 +1,8 @@
 // The platform's own cost: a frame over many components, and copying a template.
 #include <benchmark/benchmark.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -57,6 +59,24 @@ void FrameOf10000MostlyHiddenWithChurn(benchmark::State& state) {
   }
 }
 BENCHMARK(FrameOf10000MostlyHiddenWithChurn)->Unit(benchmark::kMicrosecond);
+
+// A walking customer: its root moves every frame, its body of 120 parts
+// (three levels deep) follows, and nobody reads the parts in between.
+void MoveAWalkerOf120Parts(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject* walker = world.CreateObject("walker");
+  for (int i = 0; i < 8; ++i) {
+    engine::GameObject* limb = world.CreateObject("limb", &walker->transform());
+    for (int j = 0; j < 14; ++j) world.CreateObject("part", &limb->transform());
+  }
+  float x = 0;
+  for (auto _ : state) {
+    x += 0.01f;
+    walker->transform().SetPositionAndRotation({x, 0, 0}, glm::quat(1, 0, 0, 0));
+    benchmark::DoNotOptimize(walker->transform().position());
+  }
+}
+BENCHMARK(MoveAWalkerOf120Parts);
 
 void CopyTemplateOf200Objects(benchmark::State& state) {
   engine::World world;
