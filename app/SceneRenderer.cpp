@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/Meshes.h"
 #include "app/SceneCollector.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int kShadowMapSize = 1536;
 constexpr float kShadowRadius = 16.0f;  // world units around the point the camera looks at
 constexpr float kShadowCentreStep = 2.0f;
+// The opaque pass goes to a software rasteriser in parts of about this many triangles.
+constexpr long kTrianglesPerPart = 2000;
 // The moving casters' part of the map is copied back from the kept one in tiles.
 constexpr int kShadowTile = 32;
 
@@ -112,6 +115,15 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(const char* header, std::string& error) {
   shaderHeader_ = header;
+  // A software rasteriser bins a whole pass on this thread before its own
+  // threads draw it: handed over in parts, the nearest meshes are drawn while
+  // the rest is binned. A tiled phone GPU would pay for each part, so only there.
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    std::string_view renderer(name);
+    flushInParts_ = renderer.find("llvmpipe") != std::string_view::npos ||
+                    renderer.find("softpipe") != std::string_view::npos ||
+                    renderer.find("SwiftShader") != std::string_view::npos;
+  }
   ShaderProgram* programs[] = {&lit_, &shadow_, &outline_, &sky_, &composite_, &halo_, &worldUi_};
   auto sources = shaders::Programs();
   for (size_t i = 0; i < sources.size(); ++i) {
@@ -548,7 +560,12 @@ void SceneRenderer::DrawOpaque() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
+  long handedOver = triangles_;
   for (const Batch& b : mainBatches_) {
+    if (flushInParts_ && triangles_ - handedOver >= kTrianglesPerPart) {
+      glFlush();
+      handedOver = triangles_;
+    }
     UseLit(b.lamps);
     DrawBatch(b);
   }

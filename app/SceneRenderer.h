@@ -114,6 +114,7 @@ class SceneRenderer {
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
   bool shadowsWanted_ = false;
   bool shadowsDrawn_ = false;
+  bool flushInParts_ = false;        // the driver is a software rasteriser
   bool sceneDrawn_ = false;          // sceneTarget_ holds this frame's scene
   std::vector<uint8_t> drawnTiles_;  // where shadowTarget_ holds moving casters
   int drawCalls_ = 0;
