@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -79,9 +80,21 @@ void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns,
                   std::vector<LampRun>& runs) {
   runs.clear();
   if (list.empty()) return;
-  std::sort(list.begin(), list.end(), [](const LitInstance& a, const LitInstance& b) {
-    return a.lamps != b.lamps ? a.lamps < b.lamps : a.distance2 < b.distance2;
-  });
+  // Sorted as keys, not as instances: the set or run above, the distance
+  // below (a float that is never negative orders as its bits).
+  using Key = std::pair<std::uint64_t, std::uint32_t>;
+  static thread_local std::vector<Key> keys;
+  auto distanceBits = [](float d) {
+    std::uint32_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return std::uint64_t(u);
+  };
+  keys.clear();
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    keys.emplace_back(std::uint64_t(list[k].lamps) << 32 | distanceBits(std::max(list[k].distance2, 0.0f)),
+                      static_cast<std::uint32_t>(k));
+  }
+  std::sort(keys.begin(), keys.end());
   struct Group {
     LampMask lamps;
     std::size_t count;
@@ -89,7 +102,8 @@ void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns,
     std::vector<LampMask> members;  // the sets it took in
   };
   std::vector<Group> groups;
-  for (const LitInstance& i : list) {
+  for (const Key& key : keys) {
+    const LitInstance& i = list[key.second];
     if (groups.empty() || groups.back().lamps != i.lamps) {
       groups.push_back({i.lamps, 0, i.distance2, {i.lamps}});
     }
@@ -123,20 +137,17 @@ void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns,
     for (LampMask m : groups[g].members) rank.emplace_back(m, g);
   }
   std::sort(rank.begin(), rank.end());
-  std::vector<std::size_t> order(list.size());
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    auto at = std::lower_bound(rank.begin(), rank.end(), std::make_pair(list[k].lamps, std::size_t(0)));
-    order[k] = at->second;
-    list[k].lamps = groups[at->second].lamps;
+  for (Key& key : keys) {
+    LitInstance& i = list[key.second];
+    const std::size_t g =
+        std::lower_bound(rank.begin(), rank.end(), std::make_pair(i.lamps, std::size_t(0)))->second;
+    i.lamps = groups[g].lamps;
+    key.first = std::uint64_t(g) << 32 | (key.first & 0xFFFFFFFFu);
   }
-  std::vector<std::size_t> index(list.size());
-  for (std::size_t k = 0; k < index.size(); ++k) index[k] = k;
-  std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-    return order[a] != order[b] ? order[a] < order[b] : list[a].distance2 < list[b].distance2;
-  });
-  std::vector<LitInstance> sorted;
-  sorted.reserve(list.size());
-  for (std::size_t k : index) sorted.push_back(list[k]);
+  std::sort(keys.begin(), keys.end());
+  static thread_local std::vector<LitInstance> sorted;
+  sorted.clear();
+  for (const Key& key : keys) sorted.push_back(list[key.second]);
   list.swap(sorted);
   for (std::size_t k = 0; k < list.size(); ++k) {
     if (runs.empty() || runs.back().lamps != list[k].lamps) runs.push_back({list[k].lamps, k, 0});
