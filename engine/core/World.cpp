@@ -139,7 +139,9 @@ void World::RefreshCalls(Component& c) {
     list.items.insert(at, {c.serial_, &c});
     // Behind a running loop's place it waits for the next frame, ahead of it
     // it runs this frame: as if it had been ready all along.
-    if (index < list.cursor) ++list.cursor;
+    // The one being called, switched off and on in its own callback, has had
+    // its turn.
+    if (index < list.cursor || c.serial_ == list.calling) ++list.cursor;
     c.listed_[which] = true;
   }
 }
@@ -169,6 +171,7 @@ void World::RunCalls(int which, Call call) {
     if (entry.serial >= limit) break;
     // The next one is far away in memory; ask for it while this one runs.
     if (list.cursor < list.items.size()) __builtin_prefetch(list.items[list.cursor].component);
+    list.calling = entry.serial;
     call(*entry.component);
     // An empty callback marks itself and leaves the list. The component may
     // be gone by now: only an entry still in its place is looked at.
@@ -179,6 +182,7 @@ void World::RunCalls(int which, Call call) {
     }
   }
   list.cursor = 0;
+  list.calling = 0;
 }
 
 int World::objectCount() const {

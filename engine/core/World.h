@@ -218,6 +218,7 @@ class World {
   struct CallList {
     std::vector<CallEntry> items;
     size_t cursor = 0;  // the next entry a running loop calls
+    std::uint64_t calling = 0;  // serial of the one it is calling
   };
   static constexpr int kFixedCalls = 0, kUpdateCalls = 1, kLateCalls = 2;
   static constexpr bool Component::*kCallSkips[3] = {

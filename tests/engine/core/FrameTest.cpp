@@ -309,6 +309,18 @@ TEST(Frame, ChangesMidLoopReachTheRestOfTheLoop) {
        {"a", "c", "d"}, {"a", "b", "c", "d"}},
       {"a deactivates c's object", 0, -1, [](World&, auto& v) { v[2]->gameObject().SetActive(false); },
        {"a", "b", "d"}, {"a", "b", "d"}},
+      {"b switches itself off and on", 1, -1,
+       [](World&, auto& v) {
+         v[1]->SetEnabled(false);
+         v[1]->SetEnabled(true);
+       },
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"b switches its object off and on", 1, -1,
+       [](World&, auto& v) {
+         v[1]->gameObject().SetActive(false);
+         v[1]->gameObject().SetActive(true);
+       },
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
       {"a destroys b now", 0, -1, [](World& w, auto& v) { w.DestroyImmediate(&v[1]->gameObject()); },
        {"a", "c", "d"}, {"a", "c", "d"}},
       {"b destroys itself now", 1, -1,
