@@ -19,7 +19,11 @@ std::string DemangledName(const std::type_info& type) {
 }
 
 // A copy starts a life of its own: no owner, not awake, nothing running.
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other),
+      enabled_(other.enabled_),
+      physicsCallbacks_(other.physicsCallbacks_),
+      physicsCallbacksFor_(other.physicsCallbacksFor_) {}
 
 Component::~Component() = default;
 

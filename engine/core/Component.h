@@ -83,6 +83,20 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
+  // The trigger and collision callbacks, as bits: physics calls a component
+  // only for those its class declares (all, for a class not looked at).
+  enum PhysicsCallback : std::uint8_t {
+    kOnTriggerEnter = 1,
+    kOnTriggerStay = 2,
+    kOnTriggerExit = 4,
+    kOnCollisionEnter = 8,
+    kOnCollisionExit = 16,
+    kAllPhysicsCallbacks = 31,
+  };
+  bool declaresPhysicsCallback(PhysicsCallback which) const {
+    return (physicsCallbacks_ & which) != 0;
+  }
+
   // Timed sequences. They stop when the object is deactivated or destroyed;
   // disabling only this component leaves them running.
   SequenceId StartSequence(Sequence sequence);
@@ -113,6 +127,12 @@ class Component : public Object {
     skipLateUpdate_ = skipLateUpdate_ || late;
     skipFixedUpdate_ = skipFixedUpdate_ || fixed;
   }
+  // Set by each Behaviour level in turn, so the most derived one decides;
+  // the world gives all back to an object of a class derived from `type`.
+  void DeclarePhysicsCallbacks(const std::type_info& type, std::uint8_t callbacks) {
+    physicsCallbacksFor_ = &type;
+    physicsCallbacks_ = callbacks;
+  }
 
  private:
   friend class World;
@@ -133,6 +153,8 @@ class Component : public Object {
   bool skipFixedUpdate_ = false;
   bool listed_[3] = {};  // in the world's fixed, update and late call lists
   const std::type_info* skippedFor_ = nullptr;
+  std::uint8_t physicsCallbacks_ = kAllPhysicsCallbacks;
+  const std::type_info* physicsCallbacksFor_ = nullptr;  // kept by copies
 };
 
 // Base for concrete components: gives them Clone by copy construction.
@@ -145,6 +167,21 @@ class Behaviour : public Base {
         typeid(Derived), std::is_same_v<decltype(&Derived::Update), void (Component::*)()>,
         std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>,
         std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>);
+    auto declares = [](bool kept, std::uint8_t bit) { return kept ? 0 : bit; };
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
+    this->DeclarePhysicsCallbacks(
+        typeid(Derived),
+        declares(std::is_same_v<decltype(&Derived::OnTriggerEnter), OnTrigger>,
+                 Component::kOnTriggerEnter) |
+            declares(std::is_same_v<decltype(&Derived::OnTriggerStay), OnTrigger>,
+                     Component::kOnTriggerStay) |
+            declares(std::is_same_v<decltype(&Derived::OnTriggerExit), OnTrigger>,
+                     Component::kOnTriggerExit) |
+            declares(std::is_same_v<decltype(&Derived::OnCollisionEnter), OnCollision>,
+                     Component::kOnCollisionEnter) |
+            declares(std::is_same_v<decltype(&Derived::OnCollisionExit), OnCollision>,
+                     Component::kOnCollisionExit));
   }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -109,6 +109,9 @@ void World::RegisterComponent(Component& component) {
     component.skipUpdate_ = component.skipLateUpdate_ = component.skipFixedUpdate_ = false;
   }
   component.skippedFor_ = nullptr;
+  if (component.physicsCallbacksFor_ && typeid(component) != *component.physicsCallbacksFor_) {
+    component.physicsCallbacks_ = Component::kAllPhysicsCallbacks;
+  }
   component.liveIndex_ = static_cast<int>(components_.size());
   component.serial_ = nextSerial_++;
   components_.push_back(&component);

@@ -33,12 +33,18 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
   while (i < held.size() || j < found.size()) {
     if (j == found.size() || (i < held.size() && held[i].key < found[j].key)) {
       const HeldPair& h = held[i++];
-      if (h.a && h.b) events.push_back({exit, h.a, h.b, {}, {}, false, {}, {}});
+      if (h.a && h.b) {
+        PhysicsEvent& e = events.emplace_back();
+        e.kind = exit;
+        e.a = h.a;
+        e.b = h.b;
+      }
       continue;
     }
     const Found& f = found[j++];
     const bool wasThere = i < held.size() && held[i].key == f.key;
-    if (!wasThere || withStay) events.push_back(make(wasThere ? stay : enter, f));
+    // Built in place: an event is large, and a step makes a dozen or more.
+    if (!wasThere || withStay) make(events.emplace_back(), wasThere ? stay : enter, f);
     if (wasThere) {
       next.push_back(std::move(held[i++]));  // the same two colliders
     } else {
@@ -48,11 +54,24 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
   held.swap(next);
 }
 
+Component::PhysicsCallback CallbackOf(EventKind kind) {
+  switch (kind) {
+    case EventKind::TriggerEnter: return Component::kOnTriggerEnter;
+    case EventKind::TriggerStay: return Component::kOnTriggerStay;
+    case EventKind::TriggerExit: return Component::kOnTriggerExit;
+    case EventKind::CollisionEnter: return Component::kOnCollisionEnter;
+    case EventKind::CollisionExit: return Component::kOnCollisionExit;
+  }
+  return Component::kAllPhysicsCallbacks;
+}
+
 void DeliverTo(GameObject& target, EventKind kind, Collider& other, const Collision& c) {
+  // Most components keep the empty default: they are not called at all.
+  const Component::PhysicsCallback which = CallbackOf(kind);
   // By index: a callback may add components.
   for (size_t i = 0; i < target.components().size(); ++i) {
     Component* comp = target.components()[i].get();
-    if (!comp->isActiveAndEnabled()) continue;
+    if (!comp->declaresPhysicsCallback(which) || !comp->isActiveAndEnabled()) continue;
     switch (kind) {
       case EventKind::TriggerEnter: comp->OnTriggerEnter(other); break;
       case EventKind::TriggerStay: comp->OnTriggerStay(other); break;
@@ -70,12 +89,13 @@ Ref<Rigidbody> BodyOf(const ColliderProxy& p) {
   return Ref<Rigidbody>(p.body ? p.body->rigidbody : nullptr);
 }
 
-PhysicsEvent Event(EventKind kind, const PairKey& k, Collision forA, Collision forB) {
-  PhysicsEvent e{
-      kind, Ref<Collider>(k.a->collider), Ref<Collider>(k.b->collider), forA, forB, true, {}, {}};
+void Event(PhysicsEvent& e, EventKind kind, const PairKey& k) {
+  e.kind = kind;
+  e.a = Ref<Collider>(k.a->collider);
+  e.b = Ref<Collider>(k.b->collider);
+  e.bodiesKnown = true;
   e.bodyA = BodyOf(*k.a);
   e.bodyB = BodyOf(*k.b);
-  return e;
 }
 
 // To the collider's object, and to its body's object when that is another.
@@ -289,12 +309,15 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
   FindContacts();
   Diff(events, triggerPairs, nextPairs, foundTriggers, EventKind::TriggerEnter,
        EventKind::TriggerStay, EventKind::TriggerExit, true,
-       [](EventKind kind, const PairKey& k) { return Event(kind, k, {}, {}); });
+       [](PhysicsEvent& e, EventKind kind, const PairKey& k) { Event(e, kind, k); });
   Diff(events, contactPairs, nextPairs, foundContacts, EventKind::CollisionEnter,
        EventKind::CollisionEnter, EventKind::CollisionExit, false,
-       [](EventKind kind, const Contact& k) {
-         Collision forA = Seen(*k.b);
-         Collision forB = Seen(*k.a);
+       [](PhysicsEvent& e, EventKind kind, const Contact& k) {
+         Event(e, kind, k);
+         Collision& forA = e.forA;
+         Collision& forB = e.forB;
+         forA = Seen(*k.b);
+         forB = Seen(*k.a);
          forA.point = forB.point = k.point;
          forA.normal = k.normal;
          forB.normal = -k.normal;
@@ -302,7 +325,6 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
          forB.impulse = -k.normal * k.impulse;
          forA.relativeVelocity = VelocityOf(*k.b) - VelocityOf(*k.a);
          forB.relativeVelocity = -forA.relativeVelocity;
-         return Event(kind, k, forA, forB);
        });
   Dispatch();
 }

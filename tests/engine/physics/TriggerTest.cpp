@@ -191,3 +191,50 @@ TEST(Triggers, DestroyingTheOtherSideInACallbackIsSafe) {
   EXPECT_EQ(scene.volumeLog->exit, 0);
   EXPECT_EQ(scene.world.Find("Walker"), nullptr);
 }
+
+// Physics calls only the callbacks a component's class declares; a class
+// derived from a component, by Behaviour or plainly, and its copies, still
+// get the ones it adds.
+TEST(Triggers, ReachCallbacksDeclaredBelowTheComponentsOwnClass) {
+  struct Quiet : engine::Behaviour<Quiet> {
+    int stay = 0;
+  };
+  struct PlainlyDerived : Quiet {
+    std::unique_ptr<engine::Component> Clone() const override {
+      return std::make_unique<PlainlyDerived>(*this);
+    }
+    void OnTriggerStay(engine::Collider&) override { ++stay; }
+  };
+  struct DerivedByBehaviour : engine::Behaviour<DerivedByBehaviour, Quiet> {
+    void OnTriggerStay(engine::Collider&) override { ++stay; }
+  };
+  Crossing scene;
+  scene.Capsule();
+  scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  scene.walker->transform().SetPosition({0, 1, 0});
+  engine::GameObject& volume = scene.volume->gameObject();
+  std::vector<Quiet*> listeners = {volume.AddComponent<PlainlyDerived>(),
+                                   volume.AddComponent<DerivedByBehaviour>()};
+  // Copies of both, made before they were ever registered and after.
+  engine::GameObject* shelf = scene.world.CreateObject("Shelf");
+  shelf->SetActive(false);
+  shelf->AddComponent<PlainlyDerived>();
+  shelf->AddComponent<DerivedByBehaviour>();
+  for (const engine::GameObject* original : {shelf, &volume}) {
+    engine::GameObject* copy = scene.world.Instantiate(*original);
+    copy->SetActive(true);
+    auto* box = copy->GetComponent<engine::BoxCollider>();
+    if (!box) {
+      box = copy->AddComponent<engine::BoxCollider>();
+      box->SetIsTrigger(true);
+      box->SetSize({2, 2, 2});
+      copy->transform().SetPosition({0, 1, 0});
+    }
+    for (const auto& c : copy->components()) {
+      if (auto* q = dynamic_cast<Quiet*>(c.get())) listeners.push_back(q);
+    }
+  }
+  ASSERT_EQ(listeners.size(), 6u);
+  scene.Steps(3);
+  for (const Quiet* q : listeners) EXPECT_EQ(q->stay, 2) << q->TypeName();
+}
