@@ -38,7 +38,7 @@ constexpr float kSmallestCaster = 0.25f;
 constexpr float kLampCell = 3.0f;
 constexpr int kMaxCellsPerAxis = 16;
 // Draws of one mesh in the lit pass, at most: one for each set of lamps.
-constexpr size_t kRunsPerMesh = 8;
+constexpr size_t kRunsPerMesh = 12;
 // Faces whose normal is further from the sun than this (its cosine) are
 // drawn without the sun; the shader's wrapped light ends at -0.35.
 constexpr float kSunBehind = -0.4f;
