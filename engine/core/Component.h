@@ -55,7 +55,7 @@ class Component : public Object {
   virtual std::string TypeName() const { return DemangledName(typeid(*this)); }
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *ownerTransform_; }
   World& world() const;
 
   bool enabled() const { return enabled_; }
@@ -139,6 +139,9 @@ class Component : public Object {
   friend class GameObject;
 
   GameObject* owner_ = nullptr;
+  // The owner's transform, kept here: game code asks for it all the time,
+  // and going through the owner costs a second trip to memory.
+  Transform* ownerTransform_ = nullptr;
   int liveIndex_ = -1;  // slot in the world's component list
   std::uint64_t serial_ = 0;  // creation order, kept by the frame's call lists
   int sequenceCount_ = 0;

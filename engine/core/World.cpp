@@ -319,6 +319,7 @@ GameObject* World::CloneTree(const GameObject& source, Transform* parent, bool a
     if (!cc) continue;
     map[&sc] = cc.get();
     cc->owner_ = copy;
+    cc->ownerTransform_ = copy->transform_;
     copy->components_.push_back(std::move(cc));
   }
   for (Transform* child : st.children_) CloneTree(child->gameObject(), &t, asTemplate, map);
