@@ -100,10 +100,15 @@ void Event(PhysicsEvent& e, EventKind kind, const PairKey& k) {
 
 // To the collider's object, and to its body's object when that is another.
 void Deliver(EventKind kind, Collider& self, Rigidbody* rb, Collider& other, const Collision& c) {
-  Ref<GameObject> own(&self.gameObject());
-  Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
-  DeliverTo(*own, kind, other, c);
-  if (bodyObject && bodyObject.get() != own.get()) DeliverTo(*bodyObject, kind, other, c);
+  GameObject& own = self.gameObject();
+  if (!rb || &rb->gameObject() == &own) {
+    DeliverTo(own, kind, other, c);
+    return;
+  }
+  // The callbacks on the collider's object may destroy the body's.
+  Ref<GameObject> bodyObject(&rb->gameObject());
+  DeliverTo(own, kind, other, c);
+  if (bodyObject) DeliverTo(*bodyObject, kind, other, c);
 }
 
 }  // namespace
