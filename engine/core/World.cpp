@@ -138,13 +138,13 @@ void World::RefreshCalls(Component& c) {
     CallList& list = calls_[which];
     auto at = std::lower_bound(list.items.begin(), list.items.end(), c.serial_,
                                [](const CallEntry& e, std::uint64_t s) { return e.serial < s; });
-    const size_t index = static_cast<size_t>(at - list.items.begin());
     list.items.insert(at, {c.serial_, &c});
     // Behind a running loop's place it waits for the next frame, ahead of it
     // it runs this frame: as if it had been ready all along.
-    // The one being called, switched off and on in its own callback, has had
-    // its turn.
-    if (index < list.cursor || c.serial_ == list.calling) ++list.cursor;
+    // Judged by creation order, not by slot: once the one being called has
+    // left the list, the slot at the loop's place may be behind it. The one
+    // being called, switched off and on again, has had its turn.
+    if (c.serial_ <= list.calling) ++list.cursor;
     c.listed_[which] = true;
   }
 }

@@ -321,6 +321,12 @@ TEST(Frame, ChangesMidLoopReachTheRestOfTheLoop) {
          v[1]->gameObject().SetActive(true);
        },
        {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"c switches itself off and b back on", 2, 1,
+       [](World&, auto& v) {
+         v[2]->SetEnabled(false);
+         v[1]->SetEnabled(true);
+       },
+       {"a", "c", "d"}, {"a", "b", "d"}},
       {"a destroys b now", 0, -1, [](World& w, auto& v) { w.DestroyImmediate(&v[1]->gameObject()); },
        {"a", "c", "d"}, {"a", "c", "d"}},
       {"b destroys itself now", 1, -1,
