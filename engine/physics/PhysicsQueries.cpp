@@ -94,7 +94,7 @@ std::optional<ShapeHit> RayShape(const ColliderGeometry& g, const glm::vec3& o,
 
 // Walks the broadphase along the ray and intersects the shapes exactly:
 // much cheaper than Bullet's general convex casts for boxes and capsules.
-struct RayProbe : btBroadphaseRayCallback {
+struct RayProbe final : btBroadphaseRayCallback {
   glm::vec3 origin{0};
   glm::vec3 direction{0};
   float reach = 0;
@@ -133,23 +133,28 @@ struct RayProbe : btBroadphaseRayCallback {
 void WalkRay(const btDbvt& tree, RayProbe& probe, const btVector3& from,
              std::vector<const btDbvtNode*>& stack) {
   if (!tree.m_root) return;
-  stack.clear();
-  stack.push_back(tree.m_root);
-  btVector3 bounds[2];
-  while (!stack.empty()) {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    bounds[0] = node->volume.Mins();
-    bounds[1] = node->volume.Maxs();
-    const float reach =
-        probe.best ? std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
+  if (stack.size() < 64) stack.resize(64);
+  size_t top = 0;
+  stack[top++] = tree.m_root;
+  const ColliderProxy* seen = nullptr;  // the hit `reach` was taken from
+  float reach = probe.reach;
+  while (top > 0) {
+    const btDbvtNode* node = stack[--top];
+    if (probe.best != seen) {
+      seen = probe.best;
+      reach = std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f);
+    }
+    // A volume is its two corners side by side, as the test reads them.
+    static_assert(sizeof(btDbvtVolume) == 2 * sizeof(btVector3));
+    const btVector3* bounds = &node->volume.Mins();
     btScalar tmin = 1;
     if (!btRayAabb2(from, probe.m_rayDirectionInverse, probe.m_signs, bounds, tmin, 0, reach)) {
       continue;
     }
     if (node->isinternal()) {
-      stack.push_back(node->childs[0]);
-      stack.push_back(node->childs[1]);
+      if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
+      stack[top++] = node->childs[0];
+      stack[top++] = node->childs[1];
     } else {
       probe.process(static_cast<const btBroadphaseProxy*>(node->data));
     }
