@@ -110,7 +110,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
   const ColliderGeometry before = p.geometry;
   Capture(p);
   const ColliderGeometry& g = p.geometry;
-  if (g == before) return;
+  // A member's place in its body can change while its own stays put (the
+  // body moved one way, the centre the other): that is looked at below.
+  if (g == before && (p.object || !p.body)) return;
   const bool reshaped = !SameDimensions(g, before);
   if (p.object) {
     if (reshaped) {

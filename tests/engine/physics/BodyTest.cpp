@@ -112,3 +112,22 @@ TEST(Rigidbody, CopiesOfATemplateFallOnTheirOwn) {
   EXPECT_NEAR(b->transform().position().x, 2, 0.02f);
   EXPECT_FLOAT_EQ(b->GetComponent<engine::Rigidbody>()->mass, 2);
 }
+
+// Code moves a body one way and its collider's centre the other in the same
+// frame: the collider stays where it was, and rays still find it all over.
+TEST(Rigidbody, AColliderThatStaysPutWhileItsBodyMovesIsStillFound) {
+  PhysicsScene scene;
+  engine::BoxCollider* box = scene.Box("Crate", {1.5f, 0, 0}, glm::vec3(1));
+  box->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
+  box->SetCenter({0.5f, 0, 0});
+  scene.Steps(2);
+  box->SetCenter({0, 0, 0});
+  box->transform().SetPosition({2, 0, 0});
+  scene.Steps(2);
+  // The crate spans 1.5 to 2.5 along x, before and after.
+  for (float x : {1.6f, 2.0f, 2.4f}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(scene.physics.Raycast({x, 5, 0}, {0, -1, 0}));
+  }
+  EXPECT_FALSE(scene.physics.Raycast({2.8f, 5, 0}, {0, -1, 0}));
+}
