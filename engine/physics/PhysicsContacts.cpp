@@ -209,14 +209,6 @@ void PhysicsWorld::Impl::FindTriggers() {
     triggerBoxes.push_back({t.m_aabbMin, t.m_aabbMax});
   }
   const size_t standing = staticTriggers.size();
-  // Likewise the boxes of the bodies with solid members: the standing
-  // triggers and every moving trigger meet them.
-  bodyBoxes.clear();
-  for (BodyProxy* b : bodyList) {
-    if (b->members.empty() || !b->inWorld) continue;
-    const btBroadphaseProxy* h = b->body->getBroadphaseHandle();
-    if (h) bodyBoxes.push_back({b, h->m_aabbMin, h->m_aabbMax});
-  }
   // A moving trigger that stands where it stood meets the same standing
   // colliders as before, but for those code moved since: the broadphase is
   // asked again only when it moves or colliders come or go. What moves is
@@ -249,9 +241,11 @@ void PhysicsWorld::Impl::FindTriggers() {
     for (ColliderProxy* q : movingColliders) {
       if (q != &trigger && meets(*q->object->getBroadphaseHandle())) consider(trigger, *q);
     }
-    for (const BodyBox& b : bodyBoxes) {
-      if (!TestAabbAgainstAabb2(min, max, b.min, b.max)) continue;
-      for (ColliderProxy* m : b.body->members) consider(trigger, *m);
+    for (BodyProxy* b : bodyList) {
+      if (!b->inWorld || b->members.empty()) continue;
+      const btBroadphaseProxy* h = b->body->getBroadphaseHandle();
+      if (!h || !meets(*h)) continue;
+      for (ColliderProxy* m : b->members) consider(trigger, *m);
     }
   };
   for (ColliderProxy* p : movingColliders) {
@@ -267,11 +261,16 @@ void PhysicsWorld::Impl::FindTriggers() {
       }
     }
   }
-  for (const BodyBox& b : bodyBoxes) {
+  for (BodyProxy* b : bodyList) {
+    if (b->members.empty() || !b->inWorld) continue;
+    const btBroadphaseProxy* handle = b->body->getBroadphaseHandle();
+    if (!handle) continue;
+    const btVector3 min = handle->m_aabbMin;
+    const btVector3 max = handle->m_aabbMax;
     for (size_t i = 0; i < standing; ++i) {
       const TriggerBox& t = triggerBoxes[i];
-      if (!TestAabbAgainstAabb2(b.min, b.max, t.min, t.max)) continue;
-      for (ColliderProxy* m : b.body->members) consider(*staticTriggers[i], *m);
+      if (!TestAabbAgainstAabb2(min, max, t.min, t.max)) continue;
+      for (ColliderProxy* m : b->members) consider(*staticTriggers[i], *m);
     }
   }
   for (ColliderProxy* q : movedStanding) q->standingMoved = false;

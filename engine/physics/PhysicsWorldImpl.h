@@ -252,12 +252,6 @@ struct TriggerBox {
   btVector3 max;
 };
 
-struct BodyBox {
-  BodyProxy* body = nullptr;
-  btVector3 min;
-  btVector3 max;
-};
-
 struct HeldPair {
   std::uint64_t key = 0;
   Ref<Collider> a;
@@ -335,7 +329,6 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> movedStanding;  // standing colliders code moved since the last step
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
   std::vector<physics_impl::TriggerBox> triggerBoxes;  // scratch
-  std::vector<physics_impl::BodyBox> bodyBoxes;        // scratch
   // Exact trigger tests of the last step and of this one, sorted by key.
   std::vector<physics_impl::TestedPair> lastTests;
   std::vector<physics_impl::TestedPair> tests;
