@@ -7,10 +7,9 @@
 // steadier figure.
 //
 // A player serves the counter and refills the shelves; the benchmark stands
-// in for that work as the long-day test does: the first customer of each
-// checkout is sent off once it has queued six seconds, and empty slots are
-// refilled every 45 seconds. The employee's own service is not in the game
-// yet, so its queue is served the same way.
+// in for that work as the long-day test does: the first customer at the
+// player's counter is sent off once it has queued six seconds, and empty
+// slots are refilled every 45 seconds. The employee serves its own queue.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -51,10 +50,9 @@ std::string WriteSave(const std::filesystem::path& dir) {
   return {};
 }
 
-// Sends off the first customer of a checkout's queue once it has stood
+// Sends off the first customer of the counter's queue once it has stood
 // there six seconds; true when one went.
-template <class Checkout>
-bool Serve(Checkout& checkout, double now, double& since) {
+bool Serve(CashRegister& checkout, double now, double& since) {
   NPC* first = nullptr;
   for (const auto& client : checkout.Clients) {
     if (client) {
@@ -137,20 +135,26 @@ void BM_StoreDay(benchmark::State& state) {
     const double seconds = Hours() * 3600;
     int most = 0;
     double customerSeconds = 0;
-    int served = 0;
+    int served = 0;      // sent off at the player's counter
+    int byEmployee = 0;  // taken up by the employee
     double cpu = 0;
     for (auto _ : state) {
       const double cpuStart = ThreadSeconds();
       engine::World& world = runner.world();
       CashRegister* counter = world.FindObjectOfType<CashRegister>();
       SideCashier* employee = world.FindObjectOfType<SideCashier>();
-      double counterSince = 0, employeeSince = 0, restocked = 0;
+      double counterSince = 0, restocked = 0;
+      const engine::Transform* employeeServing = nullptr;
       const int frames = static_cast<int>(seconds / aisle::sim::kFrameSeconds);
       for (int f = 0; f < frames; ++f) {
         runner.RunFrames(1);
         const double now = world.time().time;
         if (counter && Serve(*counter, now, counterSince)) ++served;
-        if (employee && Serve(*employee, now, employeeSince)) ++served;
+        if (employee) {
+          const engine::Transform* serving = employee->UsingCharacter.get();
+          if (serving && serving != employeeServing) ++byEmployee;
+          employeeServing = serving;
+        }
         if (now - restocked > 45) {
           Restock(world);
           restocked = now;
@@ -164,6 +168,7 @@ void BM_StoreDay(benchmark::State& state) {
       cpu += ThreadSeconds() - cpuStart;
     }
     state.counters["served"] = served;
+    state.counters["by_employee"] = byEmployee;
     const double played = seconds * static_cast<double>(state.iterations());
     state.counters["x_realtime"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
     state.counters["x_realtime_cpu"] = cpu > 0 ? played / cpu : 0;
