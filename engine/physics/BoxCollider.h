@@ -7,11 +7,7 @@ namespace engine {
 class BoxCollider final : public Behaviour<BoxCollider, Collider> {
  public:
   const glm::vec3& size() const { return size_; }
-  void SetSize(const glm::vec3& size) {
-    if (size == size_) return;
-    size_ = size;
-    SettingsChanged();
-  }
+  void SetSize(const glm::vec3& size) { Change(size_, size); }
   ColliderGeometry geometry() const override;
   glm::vec3 dimensions() const override { return size_; }
 

@@ -9,17 +9,9 @@ namespace engine {
 class CapsuleCollider final : public Behaviour<CapsuleCollider, Collider> {
  public:
   float radius() const { return radius_; }
-  void SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
-    SettingsChanged();
-  }
+  void SetRadius(float radius) { Change(radius_, radius); }
   float height() const { return height_; }
-  void SetHeight(float height) {
-    if (height == height_) return;
-    height_ = height;
-    SettingsChanged();
-  }
+  void SetHeight(float height) { Change(height_, height); }
   ColliderGeometry geometry() const override;
   glm::vec3 dimensions() const override { return {radius_, height_, 0}; }
 

@@ -21,18 +21,10 @@ enum CollisionFlags : int {
 class CharacterController final : public Behaviour<CharacterController, Collider> {
  public:
   float radius() const { return radius_; }
-  void SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
-    SettingsChanged();
-  }
+  void SetRadius(float radius) { Change(radius_, radius); }
   // End to end; `center` places it on the object.
   float height() const { return height_; }
-  void SetHeight(float height) {
-    if (height == height_) return;
-    height_ = height;
-    SettingsChanged();
-  }
+  void SetHeight(float height) { Change(height_, height); }
   // Read at each Move.
   float stepOffset = 0.3f;
   float slopeLimit = 45.0f;  // degrees; steeper ground is a wall

@@ -61,18 +61,10 @@ class Collider : public Component {
   // A trigger is a volume: nothing collides with it and rays pass through,
   // but it reports what enters, stays and leaves.
   bool isTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool trigger) {
-    if (trigger == isTrigger_) return;
-    isTrigger_ = trigger;
-    SettingsChanged();
-  }
+  void SetIsTrigger(bool trigger) { Change(isTrigger_, trigger); }
   // Offset of the shape in the object's own axes (before scale).
   const glm::vec3& center() const { return center_; }
-  void SetCenter(const glm::vec3& center) {
-    if (center == center_) return;
-    center_ = center;
-    SettingsChanged();
-  }
+  void SetCenter(const glm::vec3& center) { Change(center_, center); }
 
   virtual ColliderGeometry geometry() const = 0;
   // The shape's own numbers before placement: a box's size, else (radius,
@@ -93,6 +85,13 @@ class Collider : public Component {
   // The setters of what shapes the collider call this.
   void SettingsChanged() {
     if (listener_.to) listener_.to->OnSettingsChanged();
+  }
+  // Writes a setting, telling the world only when it changed.
+  template <class T>
+  void Change(T& setting, const T& value) {
+    if (value == setting) return;
+    setting = value;
+    SettingsChanged();
   }
 
  private:

@@ -8,11 +8,7 @@ namespace engine {
 class SphereCollider final : public Behaviour<SphereCollider, Collider> {
  public:
   float radius() const { return radius_; }
-  void SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
-    SettingsChanged();
-  }
+  void SetRadius(float radius) { Change(radius_, radius); }
   ColliderGeometry geometry() const override;
   glm::vec3 dimensions() const override { return {radius_, 0, 0}; }
 
