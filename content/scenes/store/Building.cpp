@@ -233,8 +233,9 @@ void StoreBuilder::Building() {
         if ((static_cast<int>(std::floor(x / 2)) + static_cast<int>(std::floor(z / 2))) % 2) {
           continue;
         }
+        // Flat: a slab's 2 mm sides would alias into dotted lines far off.
         kit_.Decor(Numbered("Tile", n++), tiles, {x + 1, 0.002f, z + 1}, {1.96f, 0.002f, 1.96f},
-                   C("floorTile"));
+                   C("floorTile"), engine::MeshShape::Plane);
       }
     }
     glm::vec3 size{f.rect.xMax - f.rect.xMin, 0.08f, f.rect.zMax - f.rect.zMin};
