@@ -12,7 +12,6 @@ class BoxCollider final : public Behaviour<BoxCollider, Collider> {
   glm::vec3 dimensions() const override { return size_; }
 
  private:
-  friend class PhysicsWorld;  // reads the numbers in place
   glm::vec3 size_{1};
 };
 

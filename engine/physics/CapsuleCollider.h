@@ -16,7 +16,6 @@ class CapsuleCollider final : public Behaviour<CapsuleCollider, Collider> {
   glm::vec3 dimensions() const override { return {radius_, height_, 0}; }
 
  private:
-  friend class PhysicsWorld;  // reads the numbers in place
   float radius_ = 0.5f;
   float height_ = 2.0f;
 };

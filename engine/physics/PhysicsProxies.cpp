@@ -221,17 +221,6 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
   ColliderProxy& p = *owned;
   p.collider = &c;
   p.mover = dynamic_cast<CharacterController*>(&c);
-  if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-    p.boxSize = &box->size_;
-  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-    p.radius = &sphere->radius_;
-  } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
-    p.radius = &capsule->radius_;
-    p.height = &capsule->height_;
-  } else if (p.mover) {
-    p.radius = &p.mover->radius_;
-    p.height = &p.mover->height_;
-  }
   p.serial = nextSerial++;
   p.trigger = !p.mover && c.isTrigger();
   p.parent = c.transform().parent();

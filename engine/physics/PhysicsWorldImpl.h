@@ -176,25 +176,10 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   glm::vec3 seenCenter{0};
   glm::vec3 seenShape{0};
   bool seenTrigger = false;
-  // Where the shape's own numbers live, so the check reads them in place
-  // (dimensions() is a virtual call through another cache line). None for a
-  // kind of collider we do not know: it is asked.
-  const glm::vec3* boxSize = nullptr;
-  const float* radius = nullptr;
-  const float* height = nullptr;
-
-  bool SameShape() const {
-    if (boxSize) return *boxSize == seenShape;
-    if (radius) {
-      return *radius == seenShape.x && (height ? *height : 0.0f) == seenShape.y &&
-             seenShape.z == 0.0f;
-    }
-    return collider->dimensions() == seenShape;
-  }
   // Nothing the geometry is made from has changed since it was taken.
   bool Unchanged() const {
     return !moved && collider->isTrigger() == seenTrigger && collider->center() == seenCenter &&
-           SameShape();
+           collider->dimensions() == seenShape;
   }
   void Queue() {
     if (queued || !queue) return;

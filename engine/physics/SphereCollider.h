@@ -13,7 +13,6 @@ class SphereCollider final : public Behaviour<SphereCollider, Collider> {
   glm::vec3 dimensions() const override { return {radius_, 0, 0}; }
 
  private:
-  friend class PhysicsWorld;  // reads the numbers in place
   float radius_ = 0.5f;
 };
 
