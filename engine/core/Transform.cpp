@@ -59,7 +59,7 @@ bool Transform::MarkChanged() {
   // Before the listeners: one that looks at us unsettles us again.
   settled_ = true;
   TellListeners();
-  worldDirty_ = inverseDirty_ = true;
+  worldDirty_ = rotationDirty_ = inverseDirty_ = true;
   bool all = true;
   for (Transform* child : children_) all = child->MarkChanged() && all;
   if (!all) settled_ = false;
@@ -89,8 +89,8 @@ void Transform::Detach() {
 void Transform::InvalidateWorld() {
   ++poseVersion_;
   TellListeners();
-  if (worldDirty_) return;
-  worldDirty_ = inverseDirty_ = true;
+  if (rotationDirty_) return;
+  worldDirty_ = rotationDirty_ = inverseDirty_ = true;
   for (Transform* child : children_) child->InvalidateWorld();
 }
 
@@ -106,9 +106,23 @@ void Transform::UpdateWorld() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  worldDirty_ = false;
+  worldDirty_ = rotationDirty_ = false;
   inverseDirty_ = true;
   settled_ = false;  // the parents were read before us
+}
+
+void Transform::UpdateRotation() const {
+  // The same products as UpdateWorld, so either way gives the same numbers.
+  if (parent_) {
+    if (parent_->rotationDirty_) parent_->UpdateRotation();
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  rotationDirty_ = false;
+  settled_ = false;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -145,12 +159,12 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-  if (worldDirty_) UpdateWorld();
+  if (rotationDirty_) UpdateRotation();
   return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-  if (worldDirty_) UpdateWorld();
+  if (rotationDirty_) UpdateRotation();
   return worldScale_;
 }
 
@@ -184,6 +198,12 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     localRotation_ = glm::normalize(q);
   }
   MarkChanged();
+}
+
+glm::quat Transform::RotationAfterSetting(const glm::quat& q) const {
+  if (!parent_) return glm::normalize(q);
+  const glm::quat parentRotation = parent_->rotation();
+  return parentRotation * glm::normalize(glm::inverse(parentRotation) * q);
 }
 
 void Transform::Translate(const glm::vec3& offset, Space space) {

@@ -76,6 +76,9 @@ class Transform final : public Component {
   void SetRotation(const glm::quat& q);
   void SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  // The world rotation SetRotation(q) would leave, to the bit, without
+  // setting it: a mover can then place itself with one change.
+  glm::quat RotationAfterSetting(const glm::quat& q) const;
 
   glm::vec3 forward() const { return rotation() * kForward; }
   glm::vec3 right() const { return rotation() * kRight; }
@@ -143,6 +146,9 @@ class Transform final : public Component {
   // The world pose is derived lazily and kept until this or a parent moves.
   void InvalidateWorld();
   void UpdateWorld() const;
+  // Only the world rotation and scale: most readers of a moved transform
+  // want its facing, and the matrix costs several times more.
+  void UpdateRotation() const;
 
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
@@ -160,7 +166,9 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldScale_{1};
   // A dirty transform has only dirty children, so invalidation stops early.
+  // A dirty rotation (and scale) always comes with a dirty matrix.
   mutable bool worldDirty_ = true;
+  mutable bool rotationDirty_ = true;
   mutable bool inverseDirty_ = true;
 };
 

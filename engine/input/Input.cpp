@@ -21,26 +21,31 @@ Input& Input::Current() {
   return standIn;
 }
 
+template <class Axes>
+auto* Input::FindIn(Axes& axes, std::string_view name) {
+  for (auto& [key, axis] : axes) {
+    if (key == name) return &axis;
+  }
+  return static_cast<decltype(&axes.front().second)>(nullptr);
+}
+
 float Input::GetAxis(std::string_view name) const {
-  auto it = axes_.find(name);
-  if (it == axes_.end()) return 0;
-  const Axis& a = it->second;
-  float v = Stronger(a.script, a.device);
-  for (const Feed& f : a.sources) v = Stronger(v, f.value);
+  const Axis* a = FindIn(axes_, name);
+  if (!a) return 0;
+  float v = Stronger(a->script, a->device);
+  for (const Feed& f : a->sources) v = Stronger(v, f.value);
   return v;
 }
 
 Input::Axis& Input::AxisFor(std::string_view name) {
-  auto it = axes_.find(name);
-  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
-  return it->second;
+  if (Axis* a = FindIn(axes_, name)) return *a;
+  return axes_.emplace_back(std::string(name), Axis{}).second;
 }
 
 void Input::SetAxis(std::string_view name, float value) { AxisFor(name).script = ClampAxis(value); }
 
 void Input::ClearAxis(std::string_view name) {
-  auto it = axes_.find(name);
-  if (it != axes_.end()) it->second.script = 0;
+  if (Axis* a = FindIn(axes_, name)) a->script = 0;
 }
 
 void Input::SetDeviceAxis(std::string_view name, float value) {

@@ -13,7 +13,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/System.h"
@@ -61,14 +61,14 @@ class Input final : public System {
     float device = 0;
     std::vector<Feed> sources;
   };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   Input() = default;  // the stand-in when no world exists
+  template <class Axes>
+  static auto* FindIn(Axes& axes, std::string_view name);
   Axis& AxisFor(std::string_view name);
 
-  std::unordered_map<std::string, Axis, NameHash, std::equal_to<>> axes_;
+  // A handful of names, read several times a frame: a short walk beats
+  // hashing the name each time.
+  std::vector<std::pair<std::string, Axis>> axes_;
   int nextSourceId_ = 1;
 };
 

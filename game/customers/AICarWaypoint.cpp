@@ -31,12 +31,12 @@ void AICarWaypoint::Update() {
   const float cosHalf = std::min(1.0f, std::fabs(glm::dot(now, wanted)));
   const float angle = glm::degrees(2.0f * std::acos(cosHalf));
   const float most = std::max(turnSpeed, 0.0f) * dt;
-  if (angle <= most || angle < 1e-4f) {
-    transform().SetRotation(wanted);
-  } else {
-    transform().SetRotation(glm::slerp(now, wanted, most / angle));
-  }
-  transform().SetPosition(here + transform().forward() * (speed * dt));
+  const glm::quat turn =
+      angle <= most || angle < 1e-4f ? wanted : glm::slerp(now, wanted, most / angle);
+  // Turn, then drive along the new heading: one move, so the car and its
+  // parts are marked once a frame.
+  const glm::vec3 heading = transform().RotationAfterSetting(turn) * engine::kForward;
+  transform().SetPositionAndRotation(here + heading * (speed * dt), turn);
 }
 
 bool AICarWaypoint::ObstacleAhead() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/World.h"
@@ -222,4 +223,50 @@ TEST(Transform, EveryLookBetweenTwoMovesSeesTheSecond) {
     EXPECT_TRUE(c.sees(world, leaf));
     listener.Unwatch();
   }
+}
+
+// A facing read on its own leaves the matrix for later: whatever moves
+// after it, above or on the transform, must reach the facing, the scale
+// and the matrix alike, and a mover placing itself by the rotation it is
+// about to set must land where turning then moving would.
+TEST(Transform, AFacingReadAloneStillSeesEveryLaterMove) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  GameObject* mid = world.CreateObject("mid", &root->transform());
+  engine::Transform& leaf = world.CreateObject("leaf", &mid->transform())->transform();
+  leaf.SetLocalPosition({0, 0, 3});
+  root->transform().SetEulerAngles({0, 90, 0});
+  ExpectNear(leaf.forward(), {1, 0, 0});
+
+  root->transform().SetEulerAngles({0, 180, 0});
+  ExpectNear(leaf.forward(), {0, 0, -1});
+  root->transform().SetPosition({5, 0, 0});
+  (void)leaf.rotation();
+  mid->transform().SetLocalScale({2, 2, 2});
+  ExpectNear(leaf.lossyScale(), {2, 2, 2});
+  ExpectNear(leaf.position(), {5, 0, -6});
+  ExpectNear(leaf.InverseTransformPoint({5, 0, -6}), {0, 0, 0});
+  ExpectNear(glm::vec3(leaf.localToWorldMatrix()[3]), {5, 0, -6});
+
+  // Facing read, then taken out and placed under another parent.
+  GameObject* other = world.CreateObject("other");
+  other->transform().SetEulerAngles({0, 90, 0});
+  (void)leaf.rotation();
+  leaf.SetParent(&other->transform(), false);
+  ExpectNear(leaf.forward(), {1, 0, 0});
+  ExpectNear(leaf.position(), {3, 0, 0});
+
+  // Turn and move in one change, as a car does.
+  const glm::quat turn = engine::EulerToQuat({0, 30, 0});
+  const glm::quat after = leaf.RotationAfterSetting(turn);
+  const glm::vec3 to = leaf.position() + after * engine::kForward;
+  GameObject* twin = world.CreateObject("twin", &other->transform());
+  twin->transform().SetLocalPosition({0, 0, 3});
+  twin->transform().SetRotation(turn);
+  twin->transform().SetPosition(twin->transform().position() + twin->transform().forward());
+  leaf.SetPositionAndRotation(to, turn);
+  const glm::quat a = leaf.rotation(), b = twin->transform().rotation();
+  const glm::vec3 p = leaf.position(), q = twin->transform().position();
+  EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
+  EXPECT_EQ(0, std::memcmp(&p, &q, sizeof p));
 }
