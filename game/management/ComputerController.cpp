@@ -328,7 +328,9 @@ void ComputerController::SetQuantity(engine::GameObject& row, const ShopItem& it
 
 int64_t ComputerController::Cents(float money) {
   if (!std::isfinite(money)) return 0;
-  const double cents = std::round(static_cast<double>(money) * 100.0);
+  // Halves to the even cent, as the checkouts book a sale: the balance, the
+  // order and the sale must read one stored cash as the same cents.
+  const double cents = std::nearbyint(static_cast<double>(money) * 100.0);
   return static_cast<int64_t>(std::clamp(cents, -double(MaxCents), double(MaxCents)));
 }
 

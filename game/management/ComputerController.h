@@ -88,7 +88,8 @@ class ComputerController : public engine::Behaviour<ComputerController> {
   // Cash as whole cents; a stored value that is not a finite number reads as
   // 0 (logged).
   static int64_t CashCents();
-  // Whole cents, within +-MaxCents; 0 for a value that is not finite.
+  // Whole cents (exact halves to the even cent), within +-MaxCents; 0 for a
+  // value that is not finite.
   static int64_t Cents(float money);
   static constexpr int64_t MaxCents = int64_t{1} << 52;
   static float Money(int64_t cents);

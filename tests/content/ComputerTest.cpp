@@ -31,6 +31,7 @@
 #include "game/core/ShoppingController.h"
 #include "game/core/ShoppingTransforms.h"
 #include "game/core/ShoppingUI.h"
+#include "game/customers/CheckoutMoney.h"
 #include "game/management/ComputerController.h"
 #include "game/player/ShopBox.h"
 
@@ -348,12 +349,23 @@ TEST(ComputerMoney, CentsAreWholeAndBounded) {
       {12.5f, 1250},
       {0.85f, 85},
       {0.1f * 3, 30},
+      // Exact half cents go to the even cent, as at the checkout; a cash
+      // past 131072 can hold one.
+      {0.125f, 12},
+      {0.375f, 38},
+      {131072.125f, 13107212},
+      {-0.125f, -12},
       {std::nanf(""), 0},
       {std::numeric_limits<float>::infinity(), 0},
       {3e38f, ComputerController::MaxCents},
       {-3e38f, -ComputerController::MaxCents},
   };
-  for (const Case& c : cases) EXPECT_EQ(ComputerController::Cents(c.money), c.cents) << c.money;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputerController::Cents(c.money), c.cents) << c.money;
+    if (std::abs(c.money) < 1e9f) {
+      EXPECT_EQ(ShoppingScripts::Helper::ToCents(c.money), c.cents) << c.money;
+    }
+  }
 }
 
 TEST_F(Computer, CategoryNamesSurviveCategoriesComingAndGoing) {
