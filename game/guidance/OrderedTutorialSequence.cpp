@@ -1,6 +1,7 @@
 #include "game/guidance/OrderedTutorialSequence.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,15 +71,28 @@ void OrderedTutorialSequence::RebuildButtonList() {
 // number on. Markers come and go with their panels, so an index kept across
 // rebuilds would land on a done button or past the end and stall the
 // tutorial; one that joins below the last pressed step is passed over.
+// Once a step is pressed, a later step waits while an earlier one's panel is
+// hidden: the customisation page leaves only the computer's close button
+// showing, and leading there would end the tutorial before the first order.
+// Before the first press hidden markers are passed over, as a store named in
+// an earlier run never shows its name panel again.
 void OrderedTutorialSequence::SkipPressed() {
+  int due = std::numeric_limits<int>::max();
+  if (anyPressed_) {
+    for (const TutorialStep* marker : world().FindObjectsOfType<TutorialStep>(true)) {
+      if (!marker->isPressed && marker->sequenceID >= lastPressedID_) {
+        due = std::min(due, marker->sequenceID);
+      }
+    }
+  }
   const int count = static_cast<int>(tutorialButtons.size());
   currentStep = count;
   for (int i = 0; i < count; ++i) {
     TutorialStep* marker = MarkerOf(tutorialButtons[i]);
-    if (marker && !marker->isPressed && (!anyPressed_ || marker->sequenceID >= lastPressedID_)) {
-      currentStep = i;
-      return;
-    }
+    if (!marker || marker->isPressed) continue;
+    if (anyPressed_ && (marker->sequenceID < lastPressedID_ || marker->sequenceID > due)) continue;
+    currentStep = i;
+    return;
   }
 }
 
@@ -123,7 +137,10 @@ void OrderedTutorialSequence::ShowHandOnCurrent() {
     SkipPressed();
   }
   handDelayed_ = false;
-  if (currentStep < 0 || currentStep >= static_cast<int>(tutorialButtons.size())) return;
+  if (currentStep < 0 || currentStep >= static_cast<int>(tutorialButtons.size())) {
+    HideHand();  // the step's button went with its panel
+    return;
+  }
   if (engine::GameObject* button = tutorialButtons[currentStep].get()) ShowHand(*button);
 }
 

@@ -186,6 +186,42 @@ TEST_F(Guidance, TheTutorialGoesOnWhenMarkersComeAndGo) {
   EXPECT_EQ(save.store().GetInt("TutorialCompleted"), 1);
 }
 
+TEST_F(Guidance, TheHandWaitsWhileTheNextStepsPanelIsHidden) {
+  // A store named in an earlier run: its first step never shows again. The
+  // catalog's step sits on a page that another page replaces while the
+  // close button stays: the hand must not skip ahead to it, as a press
+  // there would end the tutorial before the order.
+  Marked("Name", 5, {0, -300})->SetActive(false);
+  GameObject* open = Marked("Open", 10, {-300, 0});
+  GameObject* page = world->CreateObject("Page", &canvas->transform());
+  page->AddComponent<engine::RectTransform>();
+  GameObject* row = Marked("Row", 20, {0, 200}, page);
+  GameObject* close = Marked("Close", 40, {300, -200});
+  OrderedTutorialSequence* tutorial = Tutorial(0);
+  Frames(1);
+  EXPECT_EQ(Pointed(), "Open");
+  Press(open);
+  RunFor(1.1f);
+  EXPECT_EQ(Pointed(), "Row");
+  page->SetActive(false);
+  Frames(2);
+  EXPECT_EQ(Pointed(), "");
+  Press(close);
+  Frames(2);
+  EXPECT_TRUE(tutorial->tutorialInProgress);
+  EXPECT_EQ(Pointed(), "");
+  page->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(Pointed(), "Row");
+  Press(row);
+  RunFor(1.1f);
+  EXPECT_EQ(Pointed(), "Close");
+  Press(close);
+  Frames(1);
+  EXPECT_FALSE(tutorial->tutorialInProgress);
+  EXPECT_EQ(save.store().GetInt("TutorialCompleted"), 1);
+}
+
 // ---- outlines ----
 
 struct Outlines {
