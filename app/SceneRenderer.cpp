@@ -39,6 +39,8 @@ constexpr float kLampCell = 3.0f;
 constexpr int kMaxCellsPerAxis = 16;
 // Draws of one mesh in the lit pass, at most: one for each set of lamps.
 constexpr size_t kRunsPerMesh = 12;
+// Faces tested for what they hide, the largest on screen.
+constexpr size_t kOccluders = 32;
 // Faces whose normal is further from the sun than this (its cosine) are
 // drawn without the sun; the shader's wrapped light ends at -0.35.
 constexpr float kSunBehind = -0.4f;
@@ -264,13 +266,17 @@ void SceneRenderer::Upload() {
   const std::vector<PointLightDraw>& lamps = frame_.pointLights;
   const glm::vec3 toSun = -glm::normalize(frame_.sunDirection);
   litFaces_.clear();
+  // Meshes wholly behind a large face nearer the eye are left out: the face
+  // covers every pixel they would have drawn.
+  occluders_.Build(viewProj_, eye, frame_.renderSize, frame_.opaque[size_t(Shape::Box)],
+                   kOccluders);
   for (int s = 0; s < kShapeCount; ++s) {
     litDetailed_.clear();
     litCoarse_.clear();
     for (const MeshInstance& i : frame_.opaque[static_cast<size_t>(s)]) {
       const glm::vec3 centre(i.model[3]);
       const float radius = RadiusOf(i);
-      if (view.Sees(centre, radius)) {
+      if (view.Sees(centre, radius) && !occluders_.Hides(i)) {
         float distance = glm::length(centre - eye);
         bool far = IsRound(s) && radius < distance * kCoarseBelow;
         std::vector<LitInstance>& out = far ? litCoarse_ : litDetailed_;
@@ -283,7 +289,7 @@ void SceneRenderer::Upload() {
           for (const MeshInstance& c : cells_) {
             const glm::vec3 at(c.model[3]);
             const float r = RadiusOf(c);
-            if (!view.Sees(at, r)) continue;
+            if (!view.Sees(at, r) || occluders_.Hides(c)) continue;
             // A face turned from the sun gets none of its light (the wrap
             // ends at -0.35) and no highlight: no shadow taps for it.
             const glm::vec3 outward = glm::normalize(glm::vec3(c.model[1]));

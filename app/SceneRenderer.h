@@ -13,6 +13,7 @@
 #include "app/GlUtil.h"
 #include "app/LampLists.h"
 #include "app/Meshes.h"
+#include "app/Occluders.h"
 #include "app/ShadowCasterCache.h"
 #include "app/UiRenderer.h"
 
@@ -88,6 +89,7 @@ class SceneRenderer {
   std::vector<LitInstance> litDetailed_, litCoarse_, litFaces_;
   std::vector<LampRun> runs_;
   ShadowCasterCache casterCache_;
+  Occluders occluders_;
   size_t transparentFirst_ = 0;
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
