@@ -33,7 +33,7 @@ void NavMeshWorld::Impl::FillParams(AgentState& s) const {
   // that met nobody within its query range last step walks its path as it
   // is: the path already keeps it off the walls.
   const bool avoids = a.obstacleAvoidance != ObstacleAvoidance::None;
-  const bool company = s.index >= 0 && crowd->getAgent(s.index)->nneis > 0;
+  const bool company = s.index >= 0 && crowd->agent(s.index).nneis > 0;
   if (avoids && company && a.hasPath_ && p.maxSpeed > 0) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   }
@@ -52,11 +52,11 @@ bool NavMeshWorld::Impl::Place(AgentState& s) {
   FillParams(s);
   glm::vec3 at = Base(*s.agent);
   const float p[3] = {at.x, at.y, at.z};
-  int index = crowd->addAgent(p, &s.params);
+  int index = crowd->Add(p, s.params);
   // No free place in the crowd is not the same as standing off the mesh.
   const bool full = index < 0;
-  if (index >= 0 && crowd->getAgent(index)->state == DT_CROWDAGENT_STATE_INVALID) {
-    crowd->removeAgent(index);
+  if (index >= 0 && !crowd->agent(index).walking) {
+    crowd->Remove(index);
     index = -1;
   }
   if (index < 0) {
@@ -64,7 +64,7 @@ bool NavMeshWorld::Impl::Place(AgentState& s) {
       s.warned = true;
       LogWarning(full ? fmt::format("NavMeshAgent \"{}\": the crowd is full (room for {}, "
                                     "settings.maxAgents); it waits for a place.",
-                                    s.agent->gameObject().name(), crowd->getAgentCount())
+                                    s.agent->gameObject().name(), crowd->capacity())
                       : fmt::format("NavMeshAgent \"{}\" is not on the walkable mesh at "
                                     "({:.2f}, {:.2f}, {:.2f}); it waits until it is.",
                                     s.agent->gameObject().name(), at.x, at.y, at.z));
@@ -74,13 +74,12 @@ bool NavMeshWorld::Impl::Place(AgentState& s) {
   s.index = index;
   s.warned = false;
   s.agent->onMesh_ = true;
-  const dtCrowdAgent* ag = crowd->getAgent(index);
-  Write(s, Glm(ag->npos));
+  Write(s, Glm(crowd->agent(index).npos));
   return true;
 }
 
 void NavMeshWorld::Impl::Unplace(AgentState& s) {
-  if (crowd && s.index >= 0) crowd->removeAgent(s.index);
+  if (crowd && s.index >= 0) crowd->Remove(s.index);
   s.index = -1;
   NavMeshAgent& a = *s.agent;
   a.onMesh_ = false;
@@ -104,7 +103,7 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
   if (s.hasRequest && glm::length(target - s.requested) <= kSameTarget) return true;
   s.requested = target;
   s.hasRequest = true;
-  const dtCrowdAgent* ag = crowd->getAgent(s.index);
+  const CrowdAgent* ag = &crowd->agent(s.index);
   const float t[3] = {target.x, target.y, target.z};
   float nearest[3];
   dtPolyRef targetRef = 0;
@@ -114,7 +113,7 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
     LogWarning(fmt::format(
         "NavMeshAgent \"{}\": no walkable place near ({:.2f}, {:.2f}, {:.2f}); it stays.",
         a.gameObject().name(), target.x, target.y, target.z));
-    crowd->resetMoveTarget(s.index);
+    crowd->ResetTarget(s.index);
     a.hasPath_ = false;
     return false;
   }
@@ -139,13 +138,21 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
         "nearest point it can reach.",
         a.gameObject().name(), target.x, target.y, target.z));
   }
-  crowd->requestMoveTarget(s.index, targetRef, nearest);
+  if (!dtStatusSucceed(status) || count == 0) {
+    LogWarning(fmt::format("NavMeshAgent \"{}\": no path to ({:.2f}, {:.2f}, {:.2f}); it stays.",
+                           a.gameObject().name(), target.x, target.y, target.z));
+    crowd->ResetTarget(s.index);
+    a.hasPath_ = false;
+    return false;
+  }
+  // The path found here is the one walked: the crowd does not search again.
+  crowd->SetPath(s.index, targetRef, nearest, path.data(), count);
   a.hasPath_ = true;
   a.remaining_ = glm::length(Glm(nearest) - Glm(ag->npos));
   return true;
 }
 
-float NavMeshWorld::Impl::Remaining(const dtCrowdAgent& ag) const {
+float NavMeshWorld::Impl::Remaining(const CrowdAgent& ag) const {
   glm::vec3 at = Glm(ag.npos);
   float sum = 0;
   for (int i = 0; i < ag.ncorners; ++i) {
@@ -175,16 +182,16 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     dtCrowdAgentParams before = s.params;
     FillParams(s);
     if (std::memcmp(&before, &s.params, sizeof before) != 0) {
-      crowd->updateAgentParameters(s.index, &s.params);
+      crowd->SetParams(s.index, s.params);
     }
   }
-  crowd->update(dt, nullptr);
+  crowd->Update(dt);
   ++frame;
   for (auto& sp : agents) {
     AgentState& s = *sp;
     if (s.index < 0) continue;
     NavMeshAgent& a = *s.agent;
-    const dtCrowdAgent* ag = crowd->getAgent(s.index);
+    const CrowdAgent* ag = &crowd->agent(s.index);
     glm::vec3 vel = Glm(ag->vel);
     a.velocity_ = vel;
     Transform& t = a.transform();
@@ -218,7 +225,7 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
                                 ? a.remaining_ <= a.stoppingDistance + braking
                                 : a.remaining_ <= kArrived;
       if (stopHere) {
-        crowd->resetMoveTarget(s.index);
+        crowd->ResetTarget(s.index);
         a.hasPath_ = false;
       }
     } else {

@@ -267,21 +267,20 @@ bool NavMeshWorld::Impl::Build(const NavMeshBuildSettings& s) {
       if (dtStatusSucceed(cache->buildNavMeshTilesAt(x, y, mesh))) ++tiles;
     }
   }
-  crowd = dtAllocCrowd();
-  if (!crowd || !crowd->init(std::max(1, s.maxAgents), kMaxAgentRadius, mesh)) {
+  filter.setIncludeFlags(kWalkFlag);
+  filter.setExcludeFlags(0);
+  crowd = std::make_unique<NavCrowd>();
+  if (!crowd->Init(s.maxAgents, kMaxAgentRadius, mesh, query, &filter)) {
     LogError("NavMeshWorld: could not set up the crowd.");
     Destroy();
     return false;
   }
   for (int i = 0; i < static_cast<int>(std::size(kAvoidanceSampling)); ++i) {
-    dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams& p = crowd->avoidance[i];
     p.adaptiveDivs = kAvoidanceSampling[i].divs;
     p.adaptiveRings = kAvoidanceSampling[i].rings;
     p.adaptiveDepth = kAvoidanceSampling[i].depth;
-    crowd->setObstacleAvoidanceParams(i, &p);
   }
-  filter.setIncludeFlags(kWalkFlag);
-  filter.setExcludeFlags(0);
   // Everything already in the scene takes part again.
   for (auto& o : obstacles) o->placed = false;
   for (auto& a : agents) a->hasRequest = false;
@@ -293,12 +292,17 @@ bool NavMeshWorld::Impl::Build(const NavMeshBuildSettings& s) {
 
 // Applies waiting carve requests; bounded, so a huge batch spreads over frames.
 void NavMeshWorld::Impl::Settle() {
-  if (!cache) return;
-  for (int i = 0; i < 64; ++i) {
-    bool done = false;
-    cache->update(0, mesh, &done);
+  if (cache) upToDate = RebuildTiles(0, 64);
+}
+
+bool NavMeshWorld::Impl::RebuildTiles(float dt, int rounds) {
+  bool done = true;
+  for (int i = 0; i < rounds; ++i) {
+    cache->update(dt, mesh, &done);
     if (done) break;
   }
+  if (crowd) crowd->MeshChanged();
+  return done;
 }
 
 }  // namespace engine

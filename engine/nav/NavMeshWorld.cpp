@@ -24,11 +24,10 @@ void NavMeshWorld::Impl::Destroy() {
     o->carved = false;
     o->ref = 0;
   }
-  if (crowd) dtFreeCrowd(crowd);
   if (query) dtFreeNavMeshQuery(query);
   if (cache) dtFreeTileCache(cache);
   if (mesh) dtFreeNavMesh(mesh);
-  crowd = nullptr;
+  crowd.reset();
   query = nullptr;
   cache = nullptr;
   mesh = nullptr;
@@ -125,7 +124,7 @@ void NavMeshWorld::Unregister(NavMeshObstacle& obstacle) {
     ObstacleState& s = **it;
     if (s.carved && impl_->cache) {
       // Keep trying: a hole must not outlive its obstacle.
-      for (int i = 0; i < 8 && !impl_->Uncarve(s); ++i) impl_->cache->update(0, impl_->mesh);
+      for (int i = 0; i < 8 && !impl_->Uncarve(s); ++i) impl_->RebuildTiles(0, 1);
     }
     list.erase(it);
     return;
@@ -141,7 +140,7 @@ bool NavMeshWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) 
 void NavMeshWorld::ResetPath(NavMeshAgent& agent) {
   AgentState* s = impl_->Find(agent);
   if (!s) return;
-  if (s->index >= 0) impl_->crowd->resetMoveTarget(s->index);
+  if (s->index >= 0) impl_->crowd->ResetTarget(s->index);
   s->hasRequest = false;
   agent.hasPath_ = false;
   agent.remaining_ = 0;
@@ -159,12 +158,7 @@ void NavMeshWorld::Update(float dt) {
   if (!impl_->crowd) return;
   impl_->UpdateObstacles(dt, false);
   // Each update rebuilds one tile; a few a frame keeps carving prompt.
-  bool done = true;
-  for (int i = 0; i < kTilesPerFrame; ++i) {
-    impl_->cache->update(dt, impl_->mesh, &done);
-    if (done) break;
-  }
-  impl_->upToDate = done;
+  impl_->upToDate = impl_->upToDate || impl_->RebuildTiles(dt, kTilesPerFrame);
   impl_->UpdateAgents(dt);
 }
 

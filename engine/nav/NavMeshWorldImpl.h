@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshWorld.h"
@@ -178,7 +179,7 @@ struct NavMeshWorld::Impl {
   dtNavMesh* mesh = nullptr;
   dtTileCache* cache = nullptr;
   dtNavMeshQuery* query = nullptr;
-  dtCrowd* crowd = nullptr;
+  std::unique_ptr<nav_impl::NavCrowd> crowd;
   dtQueryFilter filter;
   NavMeshBuildSettings built;  // the settings the mesh was built with
   int tiles = 0;
@@ -205,6 +206,9 @@ struct NavMeshWorld::Impl {
   void BuildTiles(const Geometry& g, const rcConfig& cfg, int tw, int th);
   bool Build(const NavMeshBuildSettings& s);
   void Settle();
+  // Runs the tile cache's waiting requests, at most `rounds` tile rebuilds;
+  // true once none is left. The crowd hears of any change.
+  bool RebuildTiles(float dt, int rounds);
 
   // ---- obstacles (NavMeshObstacles.cpp) ----
   void CarveBox(const NavMeshObstacle& o, glm::vec3& min, glm::vec3& max) const;
@@ -221,7 +225,7 @@ struct NavMeshWorld::Impl {
   void Unplace(AgentState& s);
   void Write(AgentState& s, const glm::vec3& onMesh);
   bool Request(AgentState& s, const glm::vec3& target);
-  float Remaining(const dtCrowdAgent& ag) const;
+  float Remaining(const nav_impl::CrowdAgent& ag) const;
   void UpdateAgents(float dt);
 };
 

@@ -186,6 +186,42 @@ TEST(NavAgent, WalksAroundAnObstaclePlacedAfterTheBuild) {
   EXPECT_NEAR(PathLength(shop.nav.CalculatePath({-5, 0, 0}, {5, 0, 0})), 10, 0.2f);
 }
 
+// Paths are checked again only when a carve changes the mesh: the carves
+// that close a walked way or land on a standing agent must be seen at once.
+TEST(NavAgent, ACarveThatClosesTheWayStopsTheWalkerShortOfIt) {
+  Shop shop;
+  // A wall across the floor at x = 0 with a doorway from z = -1 to 1.
+  shop.Box("WallN", {0, 1, 5.5f}, {0.4f, 2, 9});
+  shop.Box("WallS", {0, 1, -5.5f}, {0.4f, 2, 9});
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-6, 0, 0});
+  ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+  shop.Frames(30);
+  // Boxes put down in the doorway, from x = -0.5 to 0.5.
+  shop.Obstacle({0, 1, 0}, {1, 2, 3});
+  float furthest = -10;
+  shop.WalkUntil(agent, {6, 0, 0}, 0.1f, 600,
+                 [&] { furthest = std::max(furthest, agent->transform().position().x); });
+  EXPECT_LT(furthest, -0.45f);  // the wall's face, grown by the agent radius, is at -0.5
+  EXPECT_GT(agent->transform().position().x, -1.5f);  // walked on up to the boxes
+  EXPECT_LT(glm::length(agent->velocity()), 0.1f);
+}
+
+TEST(NavAgent, AnAgentACarveLandsOnStepsOutOfIt) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {0.1f, 0, 0});
+  shop.Frames(2);
+  shop.Obstacle({0, 1, 0}, {1, 2, 4});
+  shop.Frames(10);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  // Out of the box grown by the mesh's agent radius (0.3).
+  EXPECT_GT(std::abs(agent->transform().position().x), 0.75f);
+  // And it still walks where it is sent.
+  ASSERT_TRUE(agent->SetDestination({4, 0, 4}));
+  EXPECT_TRUE(shop.WalkUntil(agent, {4, 0, 4}, 0.1f, 600));
+}
+
 TEST(NavAgent, MovingObstaclesCarveOnlyOnceTheyStandStill) {
   Shop shop;
   ASSERT_TRUE(shop.nav.Build());

@@ -1,0 +1,606 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::nav_impl {
+
+namespace {
+
+constexpr int kMaxPath = 256;  // polygons a corridor holds
+constexpr float kTopologyEvery = 0.5f;  // seconds between an agent's path tidy-ups
+constexpr int kCollisionIterations = 4;
+constexpr float kCollisionResolve = 0.7f;
+constexpr float kMinCornerDistance = 0.01f;
+// A path that stops short of its target is searched again once the agent
+// nears its end, at most this often.
+constexpr float kReplanEvery = 1.0f;
+constexpr int kNearEnd = 10;  // polygons
+
+// Keeps the nearest neighbours, nearest first.
+int AddNeighbour(int index, float dist, dtCrowdNeighbour* neis, int n, int most) {
+  dtCrowdNeighbour* nei = nullptr;
+  if (n == 0) {
+    nei = &neis[0];
+  } else if (dist >= neis[n - 1].dist) {
+    if (n >= most) return n;
+    nei = &neis[n];
+  } else {
+    int i = 0;
+    while (i < n && dist > neis[i].dist) ++i;
+    const int moved = std::min(n - i, most - (i + 1));
+    if (moved > 0) std::memmove(&neis[i + 1], &neis[i], sizeof(dtCrowdNeighbour) * moved);
+    nei = &neis[i];
+  }
+  nei->idx = index;
+  nei->dist = dist;
+  return std::min(n + 1, most);
+}
+
+// Slows the agent down over the last stretch to its goal.
+float DistanceToGoal(const CrowdAgent& ag, float range) {
+  if (ag.ncorners == 0) return range;
+  if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return range;
+  return std::min(dtVdist2D(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]), range);
+}
+
+void SteerDirection(const CrowdAgent& ag, float* dir) {
+  if (ag.ncorners == 0) {
+    dtVset(dir, 0, 0, 0);
+    return;
+  }
+  const float* p0 = &ag.cornerVerts[0];
+  if (!(ag.params.updateFlags & DT_CROWD_ANTICIPATE_TURNS)) {
+    dtVsub(dir, p0, ag.npos);
+    dir[1] = 0;
+    dtVnormalize(dir);
+    return;
+  }
+  // Bends towards the corner after the next one, to round it smoothly.
+  const float* p1 = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+  float d0[3], d1[3];
+  dtVsub(d0, p0, ag.npos);
+  dtVsub(d1, p1, ag.npos);
+  d0[1] = 0;
+  d1[1] = 0;
+  const float len0 = dtVlen(d0);
+  const float len1 = dtVlen(d1);
+  if (len1 > 0.001f) dtVscale(d1, d1, 1.0f / len1);
+  dir[0] = d0[0] - d1[0] * len0 * 0.5f;
+  dir[1] = 0;
+  dir[2] = d0[2] - d1[2] * len0 * 0.5f;
+  dtVnormalize(dir);
+}
+
+void Integrate(CrowdAgent& ag, float dt) {
+  const float most = ag.params.maxAcceleration * dt;
+  float dv[3];
+  dtVsub(dv, ag.nvel, ag.vel);
+  const float ds = dtVlen(dv);
+  if (ds > most) dtVscale(dv, dv, most / ds);
+  dtVadd(ag.vel, ag.vel, dv);
+  if (dtVlen(ag.vel) > 0.0001f) {
+    dtVmad(ag.npos, ag.npos, ag.vel, dt);
+  } else {
+    dtVset(ag.vel, 0, 0, 0);
+  }
+}
+
+}  // namespace
+
+NavCrowd::~NavCrowd() { dtFreeObstacleAvoidanceQuery(avoider_); }
+
+bool NavCrowd::Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh, dtNavMeshQuery* query,
+                    const dtQueryFilter* filter) {
+  mesh_ = mesh;
+  query_ = query;
+  filter_ = filter;
+  capacity_ = std::max(1, maxAgents);
+  agents_ = std::make_unique<CrowdAgent[]>(static_cast<size_t>(capacity_));
+  for (int i = 0; i < capacity_; ++i) {
+    if (!agents_[i].corridor.init(kMaxPath)) return false;
+  }
+  walkers_.reserve(static_cast<size_t>(capacity_));
+  extents_[0] = extents_[2] = maxAgentRadius * 2;
+  extents_[1] = maxAgentRadius * 1.5f;
+  avoider_ = dtAllocObstacleAvoidanceQuery();
+  if (!avoider_ || !avoider_->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8)) return false;
+  for (dtObstacleAvoidanceParams& p : avoidance) {
+    p.velBias = 0.4f;
+    p.weightDesVel = 2.0f;
+    p.weightCurVel = 0.75f;
+    p.weightSide = 0.75f;
+    p.weightToi = 2.5f;
+    p.horizTime = 2.5f;
+    p.gridSize = 33;
+    p.adaptiveDivs = 7;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 5;
+  }
+  return true;
+}
+
+int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
+  int index = -1;
+  for (int i = 0; i < capacity_; ++i) {
+    if (!agents_[i].active) {
+      index = i;
+      break;
+    }
+  }
+  if (index < 0) return -1;
+  CrowdAgent& ag = agents_[index];
+  ag.params = params;
+  dtPolyRef ref = 0;
+  float nearest[3];
+  dtVcopy(nearest, pos);
+  query_->findNearestPoly(pos, extents_, filter_, &ref, nearest);
+  if (!ref) dtVcopy(nearest, pos);
+  ag.corridor.reset(ref, nearest);
+  ag.boundary.reset();
+  ag.topologyOptTime = 0;
+  ag.nneis = 0;
+  ag.desiredSpeed = 0;
+  dtVset(ag.dvel, 0, 0, 0);
+  dtVset(ag.nvel, 0, 0, 0);
+  dtVset(ag.vel, 0, 0, 0);
+  dtVset(ag.disp, 0, 0, 0);
+  dtVcopy(ag.npos, nearest);
+  ag.ncorners = 0;
+  ag.hasTarget = false;
+  ag.targetRef = 0;
+  ag.endPoly = 0;
+  ag.walking = ref != 0;
+  ag.active = true;
+  return index;
+}
+
+void NavCrowd::Remove(int index) {
+  if (index >= 0 && index < capacity_) agents_[index].active = false;
+}
+
+void NavCrowd::SetPath(int index, dtPolyRef ref, const float* target, const dtPolyRef* path,
+                       int n) {
+  CrowdAgent& ag = agents_[index];
+  if (n <= 0) {
+    ResetTarget(index);
+    return;
+  }
+  n = std::min(n, kMaxPath);
+  float end[3];
+  dtVcopy(end, target);
+  if (path[n - 1] != ref) query_->closestPointOnPoly(path[n - 1], target, end, nullptr);
+  ag.corridor.setCorridor(end, path, n);
+  ag.targetRef = ref;
+  dtVcopy(ag.targetPos, target);
+  ag.hasTarget = true;
+  ag.topologyOptTime = 0;
+  ag.replanTime = 0;
+  ag.boundary.reset();
+}
+
+void NavCrowd::ResetTarget(int index) {
+  CrowdAgent& ag = agents_[index];
+  ag.hasTarget = false;
+  ag.targetRef = 0;
+  dtVset(ag.targetPos, 0, 0, 0);
+  dtVset(ag.dvel, 0, 0, 0);
+  ag.ncorners = 0;
+}
+
+// After a carve: an agent whose polygon went is put on the nearest one, a
+// target that went is looked for again, and a path through a rebuilt tile
+// is searched again.
+void NavCrowd::CheckPaths() {
+  portals_.clear();
+  for (int i = 0; i < capacity_; ++i) {
+    CrowdAgent& ag = agents_[i];
+    if (!ag.active || !ag.walking) continue;
+    ag.boundary.reset();
+    ag.endPoly = 0;
+    bool replan = false;
+    if (!query_->isValidPolyRef(ag.corridor.getFirstPoly(), filter_)) {
+      dtPolyRef ref = 0;
+      float nearest[3];
+      query_->findNearestPoly(ag.npos, extents_, filter_, &ref, nearest);
+      if (!ref) {
+        ag.corridor.reset(0, ag.npos);
+        ag.walking = false;
+        ResetTarget(i);
+        continue;
+      }
+      dtVcopy(ag.npos, nearest);
+      ag.corridor.reset(ref, nearest);
+      replan = true;
+    }
+    if (!ag.hasTarget) continue;
+    if (!query_->isValidPolyRef(ag.targetRef, filter_)) {
+      dtPolyRef ref = 0;
+      float nearest[3];
+      query_->findNearestPoly(ag.targetPos, extents_, filter_, &ref, nearest);
+      if (!ref) {
+        ResetTarget(i);
+        continue;
+      }
+      ag.targetRef = ref;
+      dtVcopy(ag.targetPos, nearest);
+      replan = true;
+    }
+    if (replan || !ag.corridor.isValid(ag.corridor.getPathCount(), query_, filter_)) Replan(ag);
+  }
+}
+
+void NavCrowd::Replan(CrowdAgent& ag) {
+  dtPolyRef path[kMaxPath];
+  int n = 0;
+  query_->findPath(ag.corridor.getFirstPoly(), ag.targetRef, ag.npos, ag.targetPos, filter_, path,
+                   &n, kMaxPath);
+  const int index = static_cast<int>(&ag - agents_.get());
+  if (n == 0) {
+    ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    ResetTarget(index);
+    return;
+  }
+  float target[3];
+  dtVcopy(target, ag.targetPos);
+  SetPath(index, ag.targetRef, target, path, n);
+}
+
+// Once every half second per agent, one agent a step (the one waiting
+// longest) looks for a shorter way through the polygons ahead.
+void NavCrowd::OptimiseTopology(float dt) {
+  CrowdAgent* next = nullptr;
+  for (int i : walkers_) {
+    CrowdAgent& ag = agents_[i];
+    if (!ag.hasTarget) continue;
+    if (!(ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO)) continue;
+    ag.topologyOptTime += dt;
+    if (ag.topologyOptTime >= kTopologyEvery &&
+        (!next || ag.topologyOptTime > next->topologyOptTime)) {
+      next = &ag;
+    }
+  }
+  if (next) {
+    next->corridor.optimizePathTopology(query_, filter_);
+    next->topologyOptTime = 0;
+  }
+}
+
+int NavCrowd::Neighbours(int self, dtCrowdNeighbour* out) const {
+  const CrowdAgent& me = agents_[self];
+  const float range = me.params.collisionQueryRange;
+  int n = 0;
+  for (int j : walkers_) {
+    const CrowdAgent& other = agents_[j];
+    if (j == self) continue;
+    float diff[3];
+    dtVsub(diff, me.npos, other.npos);
+    if (std::abs(diff[1]) >= (me.params.height + other.params.height) / 2.0f) continue;
+    diff[1] = 0;
+    const float distSqr = dtVlenSqr(diff);
+    if (distSqr > dtSqr(range)) continue;
+    n = AddNeighbour(j, distSqr, out, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+  }
+  return n;
+}
+
+// The edge shared by two neighbouring polygons, left and right seen from
+// `from`; narrowed to the overlap where the link crosses a tile border.
+const NavCrowd::Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(from) << 32) | to;
+  auto [it, fresh] = portals_.try_emplace(key);
+  Portal& p = it->second;
+  if (!fresh) return p;
+  p.ok = false;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  const dtMeshTile* toTile = nullptr;
+  const dtPoly* toPoly = nullptr;
+  if (dtStatusFailed(mesh_->getTileAndPolyByRef(from, &tile, &poly)) ||
+      dtStatusFailed(mesh_->getTileAndPolyByRef(to, &toTile, &toPoly))) {
+    return p;
+  }
+  // Off-mesh links are never built here; a polygon of that kind has no portal.
+  if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION ||
+      toPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) {
+    return p;
+  }
+  const dtLink* link = nullptr;
+  for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+    if (tile->links[i].ref == to) {
+      link = &tile->links[i];
+      break;
+    }
+  }
+  if (!link) return p;
+  const float* v0 = &tile->verts[poly->verts[link->edge] * 3];
+  const float* v1 = &tile->verts[poly->verts[(link->edge + 1) % poly->vertCount] * 3];
+  dtVcopy(p.left, v0);
+  dtVcopy(p.right, v1);
+  if (link->side != 0xff && (link->bmin != 0 || link->bmax != 255)) {
+    const float s = 1.0f / 255.0f;
+    dtVlerp(p.left, v0, v1, link->bmin * s);
+    dtVlerp(p.right, v0, v1, link->bmax * s);
+  }
+  p.ok = true;
+  return p;
+}
+
+// The next corners of the path, pulled taut through the portals (the
+// funnel), as Detour's straight path finds them.
+int NavCrowd::FindCorners(CrowdAgent& ag) {
+  const dtPolyRef* path = ag.corridor.getPath();
+  const int npath = ag.corridor.getPathCount();
+  if (npath == 0) return 0;
+  float* verts = ag.cornerVerts;
+  unsigned char* flags = ag.cornerFlags;
+  dtPolyRef* refs = ag.cornerPolys;
+  constexpr int most = DT_CROWDAGENT_MAX_CORNERS;
+  int n = 0;
+  // False once the corners are full or the end is reached.
+  auto append = [&](const float* p, unsigned char f, dtPolyRef ref) {
+    if (n > 0 && dtVequal(&verts[(n - 1) * 3], p)) {
+      flags[n - 1] = f;
+      refs[n - 1] = ref;
+      return true;
+    }
+    dtVcopy(&verts[n * 3], p);
+    flags[n] = f;
+    refs[n] = ref;
+    ++n;
+    return n < most && f != DT_STRAIGHTPATH_END;
+  };
+
+  // The corridor keeps its position on its first polygon already.
+  const float* start = ag.corridor.getPos();
+  const float* target = ag.corridor.getTarget();
+  if (ag.endPoly != path[npath - 1] || std::memcmp(ag.endFor, target, sizeof ag.endFor) != 0) {
+    if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[npath - 1], target, ag.endAt))) {
+      return 0;
+    }
+    ag.endPoly = path[npath - 1];
+    dtVcopy(ag.endFor, target);
+  }
+  float end[3];
+  dtVcopy(end, ag.endAt);
+
+  bool more = append(start, DT_STRAIGHTPATH_START, path[0]);
+  if (more && npath > 1) {
+    float apex[3], left[3], right[3];
+    dtVcopy(apex, start);
+    dtVcopy(left, start);
+    dtVcopy(right, start);
+    int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+    dtPolyRef leftRef = path[0], rightRef = path[0];
+    for (int i = 0; i < npath && more; ++i) {
+      const float* l;
+      const float* r;
+      if (i + 1 < npath) {
+        const Portal& portal = PortalOf(path[i], path[i + 1]);
+        if (!portal.ok) {
+          // The path runs into a polygon that went: it ends here.
+          float clamped[3];
+          if (dtStatusSucceed(query_->closestPointOnPolyBoundary(path[i], target, clamped))) {
+            append(clamped, 0, path[i]);
+          }
+          more = false;
+          break;
+        }
+        l = portal.left;
+        r = portal.right;
+        // Standing on the first portal: start past it.
+        if (i == 0) {
+          float t;
+          if (dtDistancePtSegSqr2D(apex, l, r, t) < dtSqr(0.001f)) continue;
+        }
+      } else {
+        l = end;
+        r = end;
+      }
+      if (dtTriArea2D(apex, right, r) <= 0.0f) {
+        if (dtVequal(apex, right) || dtTriArea2D(apex, left, r) > 0.0f) {
+          dtVcopy(right, r);
+          rightRef = i + 1 < npath ? path[i + 1] : 0;
+          rightIndex = i;
+        } else {
+          // The left side is a corner.
+          dtVcopy(apex, left);
+          apexIndex = leftIndex;
+          more = append(apex, leftRef ? 0 : DT_STRAIGHTPATH_END, leftRef);
+          dtVcopy(left, apex);
+          dtVcopy(right, apex);
+          leftIndex = rightIndex = apexIndex;
+          i = apexIndex;
+          continue;
+        }
+      }
+      if (dtTriArea2D(apex, left, l) >= 0.0f) {
+        if (dtVequal(apex, left) || dtTriArea2D(apex, right, l) < 0.0f) {
+          dtVcopy(left, l);
+          leftRef = i + 1 < npath ? path[i + 1] : 0;
+          leftIndex = i;
+        } else {
+          // The right side is a corner.
+          dtVcopy(apex, right);
+          apexIndex = rightIndex;
+          more = append(apex, rightRef ? 0 : DT_STRAIGHTPATH_END, rightRef);
+          dtVcopy(left, apex);
+          dtVcopy(right, apex);
+          leftIndex = rightIndex = apexIndex;
+          i = apexIndex;
+          continue;
+        }
+      }
+    }
+  }
+  if (more) append(end, DT_STRAIGHTPATH_END, 0);
+
+  // Corners the agent already stands on are passed.
+  const float* pos = ag.corridor.getPos();
+  int skip = 0;
+  while (skip < n && dtVdist2DSqr(&verts[skip * 3], pos) <= dtSqr(kMinCornerDistance)) ++skip;
+  if (skip > 0) {
+    n -= skip;
+    std::memmove(verts, verts + skip * 3, sizeof(float) * 3 * static_cast<size_t>(n));
+    std::memmove(flags, flags + skip, static_cast<size_t>(n));
+    std::memmove(refs, refs + skip, sizeof(dtPolyRef) * static_cast<size_t>(n));
+  }
+  return n;
+}
+
+void NavCrowd::Steer(CrowdAgent& ag) {
+  float dvel[3];
+  SteerDirection(ag, dvel);
+  // Slows down over the last two radii to the goal.
+  const float slowDown = ag.params.radius * 2;
+  const float speedScale = DistanceToGoal(ag, slowDown) / slowDown;
+  ag.desiredSpeed = ag.params.maxSpeed;
+  dtVscale(dvel, dvel, ag.desiredSpeed * speedScale);
+
+  if (ag.params.updateFlags & DT_CROWD_SEPARATION) {
+    const float range = ag.params.collisionQueryRange;
+    const float invRange = 1.0f / range;
+    float w = 0;
+    float disp[3] = {0, 0, 0};
+    for (int j = 0; j < ag.nneis; ++j) {
+      const CrowdAgent& nei = agents_[ag.neis[j].idx];
+      float diff[3];
+      dtVsub(diff, ag.npos, nei.npos);
+      diff[1] = 0;
+      const float distSqr = dtVlenSqr(diff);
+      if (distSqr < 0.00001f || distSqr > dtSqr(range)) continue;
+      const float dist = std::sqrt(distSqr);
+      const float weight = ag.params.separationWeight * (1.0f - dtSqr(dist * invRange));
+      dtVmad(disp, disp, diff, weight / dist);
+      w += 1.0f;
+    }
+    if (w > 0.0001f) {
+      dtVmad(dvel, dvel, disp, 1.0f / w);
+      const float speedSqr = dtVlenSqr(dvel);
+      const float desiredSqr = dtSqr(ag.desiredSpeed);
+      if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+    }
+  }
+  dtVcopy(ag.dvel, dvel);
+}
+
+void NavCrowd::Plan(CrowdAgent& ag) {
+  if (!(ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) {
+    dtVcopy(ag.nvel, ag.dvel);
+    return;
+  }
+  avoider_->reset();
+  for (int j = 0; j < ag.nneis; ++j) {
+    const CrowdAgent& nei = agents_[ag.neis[j].idx];
+    avoider_->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+  }
+  for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+    const float* s = ag.boundary.getSegment(j);
+    // Walls seen from behind are no obstacle.
+    if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+    avoider_->addSegment(s, s + 3);
+  }
+  avoider_->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
+                                   ag.nvel, &avoidance[ag.params.obstacleAvoidanceType], nullptr);
+}
+
+void NavCrowd::Update(float dt) {
+  if (!agents_) return;
+  if (meshChanged_) {
+    meshChanged_ = false;
+    CheckPaths();
+  }
+  walkers_.clear();
+  for (int i = 0; i < capacity_; ++i) {
+    if (agents_[i].active && agents_[i].walking) walkers_.push_back(i);
+  }
+  OptimiseTopology(dt);
+  for (int i : walkers_) {
+    CrowdAgent& ag = agents_[i];
+    if (!ag.hasTarget) continue;
+    ag.replanTime += dt;
+    if (ag.replanTime > kReplanEvery && ag.corridor.getPathCount() < kNearEnd &&
+        ag.corridor.getLastPoly() != ag.targetRef) {
+      Replan(ag);
+    }
+  }
+
+  // The walls and the others around each agent.
+  for (int i : walkers_) {
+    CrowdAgent& ag = agents_[i];
+    const float range = ag.params.collisionQueryRange;
+    if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(range * 0.25f)) {
+      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, query_, filter_);
+    }
+    ag.nneis = Neighbours(i, ag.neis);
+  }
+
+  // Corners to steer by, and a shortcut where the corner after next is in sight.
+  for (int i : walkers_) {
+    CrowdAgent& ag = agents_[i];
+    if (!ag.hasTarget) continue;
+    ag.ncorners = FindCorners(ag);
+    if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
+      const float* next = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+      ag.corridor.optimizePathVisibility(next, ag.params.pathOptimizationRange, query_, filter_);
+    }
+  }
+
+  for (int i : walkers_) {
+    if (agents_[i].hasTarget) Steer(agents_[i]);
+  }
+  for (int i : walkers_) Plan(agents_[i]);
+  for (int i : walkers_) Integrate(agents_[i], dt);
+
+  // Agents that overlap push each other apart, half the overlap each.
+  for (int iter = 0; iter < kCollisionIterations; ++iter) {
+    for (int i : walkers_) {
+      CrowdAgent& ag = agents_[i];
+      dtVset(ag.disp, 0, 0, 0);
+      float w = 0;
+      for (int j = 0; j < ag.nneis; ++j) {
+        const int other = ag.neis[j].idx;
+        const CrowdAgent& nei = agents_[other];
+        float diff[3];
+        dtVsub(diff, ag.npos, nei.npos);
+        diff[1] = 0;
+        const float reach = ag.params.radius + nei.params.radius;
+        float dist = dtVlenSqr(diff);
+        if (dist > dtSqr(reach)) continue;
+        dist = std::sqrt(dist);
+        float pen = reach - dist;
+        if (dist < 0.0001f) {
+          // On top of each other: part sideways, each its own way.
+          if (i > other) {
+            dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
+          } else {
+            dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
+          }
+          pen = 0.01f;
+        } else {
+          pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolve;
+        }
+        dtVmad(ag.disp, ag.disp, diff, pen);
+        w += 1.0f;
+      }
+      if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
+    }
+    for (int i : walkers_) dtVadd(agents_[i].npos, agents_[i].npos, agents_[i].disp);
+  }
+
+  // Along the mesh to where the agent would be; one that did not move is
+  // already where the mesh lets it be.
+  for (int i : walkers_) {
+    CrowdAgent& ag = agents_[i];
+    if (std::memcmp(ag.npos, ag.corridor.getPos(), sizeof ag.npos) != 0) {
+      ag.corridor.movePosition(ag.npos, query_, filter_);
+      dtVcopy(ag.npos, ag.corridor.getPos());
+    }
+    if (!ag.hasTarget) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+  }
+}
+
+}  // namespace engine::nav_impl

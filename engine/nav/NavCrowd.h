@@ -1,0 +1,110 @@
+#pragma once
+// The crowd: agents walking their paths on the mesh, keeping apart and
+// steering round each other, built from Detour's parts (path corridor,
+// local boundary, obstacle avoidance query). Private to engine/nav.
+//
+// It takes the steps of Detour's own crowd each frame, for every agent, but
+// leaves out the work that cannot change anything: paths and boundaries are
+// checked against the mesh only after the mesh changed (a carve), a path is
+// searched once (by whoever asks for it) rather than again through a queue,
+// and the portals between polygons that corners are found through are kept
+// until the mesh changes.
+
+#include <DetourCrowd.h>
+#include <DetourLocalBoundary.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourObstacleAvoidance.h>
+#include <DetourPathCorridor.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::nav_impl {
+
+struct CrowdAgent {
+  bool active = false;
+  bool walking = false;    // on the mesh
+  bool hasTarget = false;  // has a path to walk
+  dtCrowdAgentParams params{};
+  dtPathCorridor corridor;
+  dtLocalBoundary boundary;
+  float topologyOptTime = 0;
+  float replanTime = 0;  // since the path was last set
+  dtCrowdNeighbour neis[DT_CROWDAGENT_MAX_NEIGHBOURS];
+  int nneis = 0;
+  float desiredSpeed = 0;
+  float npos[3] = {0, 0, 0};
+  float disp[3] = {0, 0, 0};
+  float dvel[3] = {0, 0, 0};
+  float nvel[3] = {0, 0, 0};
+  float vel[3] = {0, 0, 0};
+  float cornerVerts[DT_CROWDAGENT_MAX_CORNERS * 3] = {};
+  unsigned char cornerFlags[DT_CROWDAGENT_MAX_CORNERS] = {};
+  dtPolyRef cornerPolys[DT_CROWDAGENT_MAX_CORNERS] = {};
+  int ncorners = 0;
+  // What was asked for; the corridor's own target may stop short of it.
+  dtPolyRef targetRef = 0;
+  float targetPos[3] = {0, 0, 0};
+  // The path's end clamped to its last polygon, for that polygon and target.
+  dtPolyRef endPoly = 0;
+  float endFor[3] = {0, 0, 0};
+  float endAt[3] = {0, 0, 0};
+};
+
+class NavCrowd {
+ public:
+  NavCrowd() = default;
+  ~NavCrowd();
+  NavCrowd(const NavCrowd&) = delete;
+  NavCrowd& operator=(const NavCrowd&) = delete;
+
+  bool Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh, dtNavMeshQuery* query,
+            const dtQueryFilter* filter);
+  int capacity() const { return capacity_; }
+  // The index of the new agent, -1 when every place is taken. An agent away
+  // from the mesh comes in not walking.
+  int Add(const float* pos, const dtCrowdAgentParams& params);
+  void Remove(int index);
+  const CrowdAgent& agent(int index) const { return agents_[index]; }
+  void SetParams(int index, const dtCrowdAgentParams& params) { agents_[index].params = params; }
+  // The path to walk: path[0] is the agent's polygon, `target` lies on or
+  // near path[n - 1] (clamped to it when the path stops short of `ref`).
+  void SetPath(int index, dtPolyRef ref, const float* target, const dtPolyRef* path, int n);
+  void ResetTarget(int index);
+  // Tiles were rebuilt: polygon references may have gone.
+  void MeshChanged() { meshChanged_ = true; }
+  void Update(float dt);
+
+  dtObstacleAvoidanceParams avoidance[DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS]{};
+
+ private:
+  struct Portal {
+    float left[3], right[3];
+    bool ok;
+  };
+
+  void CheckPaths();
+  void Replan(CrowdAgent& ag);
+  void OptimiseTopology(float dt);
+  int Neighbours(int self, dtCrowdNeighbour* out) const;
+  const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
+  int FindCorners(CrowdAgent& ag);
+  void Steer(CrowdAgent& ag);
+  void Plan(CrowdAgent& ag);
+
+  std::unique_ptr<CrowdAgent[]> agents_;
+  int capacity_ = 0;
+  float extents_[3] = {0, 0, 0};  // where a placed agent looks for the mesh
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  const dtQueryFilter* filter_ = nullptr;
+  dtObstacleAvoidanceQuery* avoider_ = nullptr;
+  bool meshChanged_ = false;
+  std::vector<int> walkers_;  // this step's agents on the mesh, in place order
+  std::unordered_map<std::uint64_t, Portal> portals_;
+};
+
+}  // namespace engine::nav_impl
