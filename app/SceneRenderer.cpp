@@ -358,6 +358,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   }
   shadowsWanted_ = ComputeShadowView();
   Upload();
+  if (mainBatches_.empty()) BuildNextLitProgram();
 
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // left-handed world, faces wound outward
@@ -501,6 +502,16 @@ const ShaderProgram& SceneRenderer::LitProgram(int lights, bool sun) {
     }
   }
   return litForLights_[at] ? *litForLights_[at] : lit_;
+}
+
+void SceneRenderer::BuildNextLitProgram() {
+  while (litAhead_ < kLitPrograms) {
+    const size_t at = litAhead_++;
+    if (litForLights_[at] || litFailed_[at]) continue;
+    const bool sun = at <= size_t(FrameScene::kMaxPointLights);
+    LitProgram(static_cast<int>(sun ? at : at - FrameScene::kMaxPointLights - 1), sun);
+    return;
+  }
 }
 
 void SceneRenderer::UseLit(LampMask lamps) {

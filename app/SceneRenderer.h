@@ -78,6 +78,9 @@ class SceneRenderer {
   // The lit program for this many point lights, with or without the sun's
   // light, built on first use; the general one when it does not build.
   const ShaderProgram& LitProgram(int lights, bool sun);
+  // One lit program not built yet, if any: the frames before the store
+  // (nothing lit in view) build them, so its first frame builds none.
+  void BuildNextLitProgram();
 
   FrameScene frame_;
   // Each shape twice: detailed, then coarse for round shapes far away.
@@ -101,6 +104,7 @@ class SceneRenderer {
   static constexpr size_t kLitPrograms = 2 * (FrameScene::kMaxPointLights + 1);
   std::array<std::unique_ptr<ShaderProgram>, kLitPrograms> litForLights_;
   std::array<bool, kLitPrograms> litFailed_{};
+  size_t litAhead_ = 0;  // the next one BuildNextLitProgram looks at
   // What each lit program last had: the frame its shared uniforms are from
   // and the lamps it holds, so that a draw sets only what changed.
   struct LitState {
