@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -94,9 +95,27 @@ void Transform::InvalidateWorld() {
   for (Transform* child : children_) child->InvalidateWorld();
 }
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void Transform::UpdateWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
+  // Compared bit for bit: the same bits give the same matrix.
+  if (!localKnown_ || !SameBits(localPositionSeen_, localPosition_) ||
+      !SameBits(localRotationSeen_, localRotation_) || !SameBits(localScaleSeen_, localScale_)) {
+    local_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(glm::mat4(1), localScale_);
+    localPositionSeen_ = localPosition_;
+    localRotationSeen_ = localRotation_;
+    localScaleSeen_ = localScale_;
+    localKnown_ = true;
+  }
+  const glm::mat4& local = local_;
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = parent_->worldRotation_ * localRotation_;

@@ -161,6 +161,13 @@ class Transform final : public Component {
   bool hasChanged_ = false;
   mutable bool settled_ = false;
 
+  // The local matrix and the local pose it was built from: most rebuilds
+  // of the world matrix come from a parent's move, with this pose as it was.
+  mutable glm::mat4 local_{1};
+  mutable glm::vec3 localPositionSeen_{0};
+  mutable glm::quat localRotationSeen_{1, 0, 0, 0};
+  mutable glm::vec3 localScaleSeen_{1};
+  mutable bool localKnown_ = false;
   mutable glm::mat4 world_{1};
   mutable glm::mat4 worldInverse_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
