@@ -150,6 +150,7 @@ glm::vec3 Slide(btCollisionWorld& dynamics, const ColliderProxy& p, glm::vec3 po
 }  // namespace
 
 int PhysicsWorld::Impl::MoveController(CharacterController& cc, const glm::vec3& displacement) {
+  ++epoch;
   ColliderProxy* p = Find(cc);
   if (!p || !p->object) return kCollidedNone;
   // Start from where code may have put it.

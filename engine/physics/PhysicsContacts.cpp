@@ -158,6 +158,21 @@ void PhysicsWorld::Impl::FindContacts() {
   });
 }
 
+void PhysicsWorld::Impl::RefreshLayout() {
+  if (layoutSeen == layout) return;
+  staticTriggers.clear();
+  movingColliders.clear();
+  for (ColliderProxy* p : colliderList) {
+    if (!p->object || !p->object->getBroadphaseHandle()) continue;
+    if (p->movesAsBody()) {
+      movingColliders.push_back(p);
+    } else if (p->trigger) {
+      staticTriggers.push_back(p);
+    }
+  }
+  layoutSeen = layout;
+}
+
 void PhysicsWorld::Impl::FindTriggers() {
   foundTriggers.clear();
   lastTests.swap(tests);
@@ -189,19 +204,7 @@ void PhysicsWorld::Impl::FindTriggers() {
   // asks the broadphase for everything its box meets; a moving solid looks
   // through the standing triggers, which are few, box against box. The
   // exact shapes decide.
-  if (layoutSeen != layout) {
-    staticTriggers.clear();
-    movingColliders.clear();
-    for (ColliderProxy* p : colliderList) {
-      if (!p->object || !p->object->getBroadphaseHandle()) continue;
-      if (p->movesAsBody()) {
-        movingColliders.push_back(p);
-      } else if (p->trigger) {
-        staticTriggers.push_back(p);
-      }
-    }
-    layoutSeen = layout;
-  }
+  RefreshLayout();
   // The standing triggers' boxes side by side: every moving thing meets all of them.
   triggerBoxes.clear();
   for (ColliderProxy* q : staticTriggers) {
@@ -309,6 +312,7 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
   Sync(true);
   for (BodyProxy* b : bodyList) b->stepVelocity = Glm(b->body->getLinearVelocity());
   dynamics.stepSimulation(dt, 0);
+  ++epoch;
   WriteBack();
   FindTriggers();
   FindContacts();

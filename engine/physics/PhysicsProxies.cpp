@@ -83,6 +83,7 @@ BodyProxy* PhysicsWorld::Impl::BodyFor(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::AddOwnObject(ColliderProxy& p) {
+  ++epoch;
   auto obj = std::make_unique<btCollisionObject>();
   obj->setCollisionShape(p.shape.get());
   obj->setWorldTransform(Bt(p.geometry.center, p.geometry.rotation));
@@ -106,18 +107,34 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderProxy& p) {
   }
   dynamics.addCollisionObject(obj.get(), group, mask);
   p.object = std::move(obj);
+  // A standing solid: rays meet it one by one until their tree is rebuilt.
+  if (!p.trigger && !p.mover && !p.rayLoose) {
+    p.rayLoose = true;
+    rayLoose.push_back(&p);
+  }
   ++addedSinceOptimize;
   ++layout;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& p) {
+  ++epoch;
   if (!p.object) return;
+  if (p.rayItem >= 0) {
+    rayTree.items[static_cast<size_t>(p.rayItem)].proxy = nullptr;
+    p.rayItem = -1;
+    ++rayTree.gone;
+  }
+  if (p.rayLoose) {
+    std::erase(rayLoose, &p);
+    p.rayLoose = false;
+  }
   dynamics.removeCollisionObject(p.object.get());
   p.object.reset();
   ++layout;
 }
 
 void PhysicsWorld::Impl::Attach(ColliderProxy& p) {
+  ++epoch;
   ++layout;
   p.body = p.mover ? nullptr : BodyFor(*p.collider);
   if (p.body && !p.trigger) {
@@ -130,6 +147,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
+  ++epoch;
   ++layout;
   RemoveOwnObject(p);
   if (BodyProxy* b = p.body) {
@@ -156,6 +174,7 @@ PhysicsWorld::Impl::Pose PhysicsWorld::Impl::FromBullet(const BodyProxy& b, cons
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
+  ++epoch;
   Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
   if (b.inWorld) {
@@ -216,6 +235,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
+  ++epoch;
   if (Find(c)) return;
   auto owned = std::make_unique<ColliderProxy>();
   ColliderProxy& p = *owned;
@@ -236,6 +256,7 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::UnregisterCollider(const Collider& c) {
+  ++epoch;
   auto it = colliders.find(&c);
   if (it == colliders.end()) return;
   ColliderProxy& p = *it->second;
@@ -254,6 +275,7 @@ void PhysicsWorld::Impl::UnregisterCollider(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
+  ++epoch;
   if (Find(rb)) return;
   auto owned = std::make_unique<BodyProxy>();
   BodyProxy& b = *owned;
@@ -276,6 +298,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::UnregisterBody(const Rigidbody& rb) {
+  ++epoch;
   auto it = bodies.find(&rb);
   if (it == bodies.end()) return;
   BodyProxy& b = *it->second;

@@ -102,15 +102,26 @@ struct RayProbe final : btBroadphaseRayCallback {
   const ColliderProxy* best = nullptr;
   ShapeHit hit{0, glm::vec3(0)};
 
-  void Consider(const ColliderProxy& p) {
-    if (p.trigger || !InLayerMask(mask, p.collider->gameObject().layer())) return;
+  // Two colliders were hit at the same nearest distance (Bullet's walk
+  // gives the one it meets first).
+  bool tied = false;
+
+  // Returns where the shape is hit (or a huge number).
+  float Consider(const ColliderProxy& p) {
+    if (p.trigger || !InLayerMask(mask, p.collider->gameObject().layer())) return 1e30f;
     const ColliderGeometry& g = p.geometry;
     std::optional<ShapeHit> h = RayShape(g, origin, direction);
-    if (!h || h->t > reach || (best && h->t >= hit.t)) return;
+    if (!h || h->t > reach) return 1e30f;
+    if (best && h->t >= hit.t) {
+      if (h->t == hit.t) tied = true;
+      return h->t;
+    }
     // A ray that starts inside a collider does not see it.
-    if (h->t <= 0 && p.collider->Contains(origin)) return;
+    if (h->t <= 0 && p.collider->Contains(origin)) return h->t;
     best = &p;
     hit = *h;
+    tied = false;
+    return h->t;
   }
   bool process(const btBroadphaseProxy* proxy) override {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -161,7 +172,188 @@ void WalkRay(const btDbvt& tree, RayProbe& probe, const btVector3& from,
   }
 }
 
+// A ray as the box tests read it: the inverse direction holds a huge number
+// for a zero component (no product is a NaN), and `far` picks each axis's
+// far side of a box stored as its low then its high corner.
+struct Ray {
+  glm::vec3 o;
+  glm::vec3 inv;
+  int near[3];
+  int far[3];
+};
+
+// Whether the ray enters the box [b[0..2], b[3..5]] before `reach`, and where.
+[[gnu::always_inline]] inline bool Enters(const float* b, const Ray& r, float reach,
+                                          float& entry) {
+  float tmin = (b[r.near[0]] - r.o.x) * r.inv.x;
+  float tmax = (b[r.far[0]] - r.o.x) * r.inv.x;
+  const float ymin = (b[r.near[1]] - r.o.y) * r.inv.y;
+  const float ymax = (b[r.far[1]] - r.o.y) * r.inv.y;
+  const float zmin = (b[r.near[2]] - r.o.z) * r.inv.z;
+  const float zmax = (b[r.far[2]] - r.o.z) * r.inv.z;
+  tmin = std::max({tmin, ymin, zmin, 0.0f});
+  tmax = std::min({tmax, ymax, zmax, reach});
+  entry = tmin;
+  return tmin <= tmax;
+}
+
+[[gnu::always_inline]] inline bool Enters(const float* b, const Ray& r, float reach) {
+  float entry;
+  return Enters(b, r, reach, entry);
+}
+
+// The nearest-hit reach of the walk: a branch entered beyond it holds
+// nothing nearer (the slack keeps a shape whose face is its box's face).
+inline float Reach(const RayProbe& probe) {
+  return probe.best ? std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
+}
+
+// The standing colliders along the ray, through the packed tree (the side
+// the ray comes from first) and the loose ones.
+void WalkPacked(const RayTree& tree, const std::vector<ColliderProxy*>& loose, RayProbe& probe,
+                const Ray& ray) {
+  for (const ColliderProxy* p : loose) {
+    const btBroadphaseProxy& h = *p->object->getBroadphaseHandle();
+    const float b[6] = {h.m_aabbMin.x(), h.m_aabbMin.y(), h.m_aabbMin.z(),
+                        h.m_aabbMax.x(), h.m_aabbMax.y(), h.m_aabbMax.z()};
+    if (Enters(b, ray, Reach(probe))) probe.Consider(*p);
+  }
+  if (tree.nodes.empty()) return;
+  std::int32_t stack[64];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const auto at = stack[--top];
+    const RayTree::Node& n = tree.nodes[static_cast<size_t>(at)];
+    if (!Enters(n.box, ray, Reach(probe))) continue;
+    if (n.count > 0) {
+      for (std::int32_t i = n.index, end = n.index + n.count; i < end; ++i) {
+        const RayTree::Item& item = tree.items[static_cast<size_t>(i)];
+        if (item.proxy && !item.proxy->rayLoose && Enters(item.box, ray, Reach(probe))) {
+          probe.Consider(*item.proxy);
+        }
+      }
+      continue;
+    }
+    // The first child holds the low side of the split axis.
+    const bool lowFirst = ray.inv[-n.count - 1] >= 0;
+    stack[top++] = lowFirst ? n.index : at + 1;
+    stack[top++] = lowFirst ? at + 1 : n.index;
+  }
+}
+
+constexpr size_t kMostLoose = 8;
+
+struct BuildItem {
+  RayTree::Item item;
+  glm::vec3 centre;
+};
+
+std::int32_t BuildNode(RayTree& tree, std::vector<BuildItem>& all, size_t first, size_t last) {
+  const auto me = static_cast<std::int32_t>(tree.nodes.size());
+  tree.nodes.emplace_back();
+  glm::vec3 lo(1e30f), hi(-1e30f), clo(1e30f), chi(-1e30f);
+  for (size_t i = first; i < last; ++i) {
+    const float* b = all[i].item.box;
+    lo = glm::min(lo, glm::vec3(b[0], b[1], b[2]));
+    hi = glm::max(hi, glm::vec3(b[3], b[4], b[5]));
+    clo = glm::min(clo, all[i].centre);
+    chi = glm::max(chi, all[i].centre);
+  }
+  RayTree::Node node{};
+  for (int k = 0; k < 3; ++k) {
+    node.box[k] = lo[k];
+    node.box[k + 3] = hi[k];
+  }
+  constexpr size_t kLeafItems = 4;
+  if (last - first <= kLeafItems) {
+    node.index = static_cast<std::int32_t>(tree.items.size());
+    node.count = static_cast<std::int32_t>(last - first);
+    for (size_t i = first; i < last; ++i) tree.items.push_back(all[i].item);
+    tree.nodes[static_cast<size_t>(me)] = node;
+    return me;
+  }
+  const glm::vec3 spread = chi - clo;
+  const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+  const size_t mid = first + (last - first) / 2;
+  std::nth_element(all.begin() + static_cast<std::ptrdiff_t>(first),
+                   all.begin() + static_cast<std::ptrdiff_t>(mid),
+                   all.begin() + static_cast<std::ptrdiff_t>(last),
+                   [axis](const BuildItem& x, const BuildItem& y) {
+                     return x.centre[axis] < y.centre[axis];
+                   });
+  BuildNode(tree, all, first, mid);
+  node.index = BuildNode(tree, all, mid, last);
+  node.count = -(axis + 1);
+  tree.nodes[static_cast<size_t>(me)] = node;
+  return me;
+}
+
+// Whether p lies within the box [b[0..2], b[3..5]] by at least `by`.
+bool Within(const float* b, const glm::vec3& p, float by) {
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < b[k] + by || p[k] > b[k + 3] - by) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::BuildRayTree() {
+  rayTree.nodes.clear();
+  rayTree.items.clear();
+  rayTree.gone = 0;
+  for (ColliderProxy* p : rayLoose) p->rayLoose = false;
+  rayLoose.clear();
+  std::vector<BuildItem> all;
+  for (ColliderProxy* p : colliderList) {
+    p->rayItem = -1;
+    if (!p->object || p->trigger || p->movesAsBody()) continue;
+    const btBroadphaseProxy* h = p->object->getBroadphaseHandle();
+    if (!h) continue;
+    BuildItem b;
+    for (int k = 0; k < 3; ++k) {
+      b.item.box[k] = h->m_aabbMin[k];
+      b.item.box[k + 3] = h->m_aabbMax[k];
+    }
+    b.item.proxy = p;
+    b.centre = (Glm(h->m_aabbMin) + Glm(h->m_aabbMax)) * 0.5f;
+    all.push_back(b);
+  }
+  if (!all.empty()) BuildNode(rayTree, all, 0, all.size());
+  for (size_t i = 0; i < rayTree.items.size(); ++i) {
+    rayTree.items[i].proxy->rayItem = static_cast<std::int32_t>(i);
+  }
+}
+
+void PhysicsWorld::Impl::TakeRayMovers() {
+  rayMoversEpoch = epoch;
+  rayMoversLayout = layout;
+  rayMovers.clear();
+  auto add = [&](const btBroadphaseProxy& h, ColliderProxy* const* first, size_t count) {
+    const btDbvtVolume& v = static_cast<const btDbvtProxy&>(h).leaf->volume;
+    RayMover m;
+    for (int k = 0; k < 3; ++k) {
+      m.box[k] = v.Mins()[k];
+      m.box[k + 3] = v.Maxs()[k];
+      // A little larger: a ray that misses it misses Bullet's box too.
+      m.grown[k] = m.box[k] - 0.01f;
+      m.grown[k + 3] = m.box[k + 3] + 0.01f;
+    }
+    m.first = first;
+    m.count = count;
+    rayMovers.push_back(m);
+  };
+  for (BodyProxy* b : bodyList) {
+    const btBroadphaseProxy* h = b->inWorld ? b->body->getBroadphaseHandle() : nullptr;
+    if (h && !b->members.empty()) add(*h, b->members.data(), b->members.size());
+  }
+  RefreshLayout();
+  for (ColliderProxy*& p : movingColliders) {
+    if (p->trigger) continue;
+    if (const btBroadphaseProxy* h = p->object->getBroadphaseHandle()) add(*h, &p, 1);
+  }
+}
 
 RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                  float maxDistance, LayerMask layerMask) {
@@ -170,20 +362,50 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
   if (!(len > 0) || !(maxDistance > 0)) return hit;
   maxDistance = std::min(maxDistance, kMaxRayDistance);
   glm::vec3 dir = direction / len;
-  impl_->SyncFresh();
+  Impl& w = *impl_;
+  w.SyncFresh();
   RayProbe probe;
   probe.origin = origin;
   probe.direction = dir;
   probe.reach = maxDistance;
   probe.mask = layerMask;
+  Ray ray;
+  ray.o = origin;
   for (int i = 0; i < 3; ++i) {
     probe.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
     probe.m_signs[i] = probe.m_rayDirectionInverse[i] < 0;
+    ray.inv[i] = probe.m_rayDirectionInverse[i];
+    ray.near[i] = probe.m_signs[i] ? i + 3 : i;
+    ray.far[i] = probe.m_signs[i] ? i : i + 3;
   }
   probe.m_lambda_max = maxDistance;
-  // Both of the broadphase's trees, moving objects first, as Bullet walks them.
-  for (const btDbvt& tree : impl_->broadphase.m_sets) {
-    WalkRay(tree, probe, Bt(origin), impl_->rayStack);
+  // Bullet's walk of its two trees (moving objects first) gives the nearest
+  // hit, and of those at the same distance the first it meets. A packed
+  // tree of the standing colliders and a list of what moves give the same
+  // answer unless a moving shape hit lies outside its broadphase box or two
+  // shapes are hit at the same nearest distance; then Bullet's walk decides.
+  if (w.rayMoversEpoch != w.epoch || w.rayMoversLayout != w.layout) w.TakeRayMovers();
+  // A moving shape may stick out of its broadphase box (a body moved by code
+  // between steps, a simulated one after its step), and hit there, Bullet's
+  // walk may pass it by. One hit inside its box is met either way.
+  bool walk = false;
+  for (const RayMover& m : w.rayMovers) {
+    if (!Enters(m.grown, ray, maxDistance * 1.001f + 0.01f)) continue;
+    for (size_t i = 0; i < m.count; ++i) {
+      const float t = probe.Consider(*m.first[i]);
+      if (t < 1e29f && !Within(m.box, origin + dir * t, 1e-3f)) walk = true;
+    }
+  }
+  if (!walk) {
+    // Met one by one, loose colliders soon cost more than a rebuild.
+    if (w.rayLoose.size() + static_cast<size_t>(w.rayTree.gone) > kMostLoose) w.BuildRayTree();
+    WalkPacked(w.rayTree, w.rayLoose, probe, ray);
+    walk = probe.tied;
+  }
+  if (walk) {
+    probe.best = nullptr;
+    const btVector3 from = Bt(origin);
+    for (const btDbvt& tree : w.broadphase.m_sets) WalkRay(tree, probe, from, w.rayStack);
   }
   if (!probe.best) return hit;
   hit.distance = probe.hit.t;

@@ -31,6 +31,8 @@ void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::SyncFresh() {
+  if (fresh.empty()) return;
+  ++epoch;
   for (const Collider* c : fresh) {
     if (ColliderProxy* p = Find(*c)) SyncCollider(*p);
   }
@@ -38,6 +40,7 @@ void PhysicsWorld::Impl::SyncFresh() {
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
+  ++epoch;
   Rigidbody& rb = *b.rigidbody;
   if (rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-4f) != b.mass ||
       rb.freezeRotation != b.freezeRotation) {
@@ -92,6 +95,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
+  ++epoch;
   Collider& c = *p.collider;
   const bool trigger = !p.mover && c.isTrigger();
   const Transform& t = c.transform();
@@ -126,6 +130,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
       if (!p.movesAsBody() && !p.standingMoved) {
         p.standingMoved = true;
         movedStanding.push_back(&p);
+      }
+      if (!p.movesAsBody() && !p.trigger && !p.rayLoose) {
+        p.rayLoose = true;
+        rayLoose.push_back(&p);
       }
     }
     return;
@@ -166,6 +174,7 @@ void PhysicsWorld::Impl::Sync(bool step) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+  ++epoch;
   for (BodyProxy* b : bodyList) {
     Rigidbody& rb = *b->rigidbody;
     const btRigidBody& body = *b->body;

@@ -162,6 +162,8 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   std::vector<ColliderProxy*>* queue = nullptr;  // the world's colliders to sync
   bool queued = false;
   bool standingMoved = false;  // a standing collider moved by code since the last step
+  bool rayLoose = false;       // placed or moved since the rays' packed tree was built
+  std::int32_t rayItem = -1;   // its item in that tree
   // A moving trigger's standing neighbours, as the broadphase named them
   // when its box was last where it is now (and nothing was added or removed
   // since: `nearLayout`).
@@ -235,6 +237,34 @@ struct TestedPair {
 struct TriggerBox {
   btVector3 min;
   btVector3 max;
+};
+
+// The standing solid colliders packed for rays: a flat tree of boxes, the
+// second child's index in each inner node (the first follows it), items
+// side by side in the leaves. A collider placed or moved since it was built
+// is "loose" and met one by one; one removed leaves an empty item. It is
+// built again when these add up.
+struct RayTree {
+  struct Node {
+    float box[6];        // low corner, high corner
+    std::int32_t index;  // inner: the second child; leaf: the first item
+    std::int32_t count;  // leaf: its items; inner: -1 - the split axis
+  };
+  struct Item {
+    float box[6];
+    ColliderProxy* proxy;  // none once removed
+  };
+  std::vector<Node> nodes;
+  std::vector<Item> items;
+  int gone = 0;  // items emptied since it was built
+};
+
+// A body's or mover's broadphase box and the colliders it holds, for rays.
+struct RayMover {
+  float box[6];
+  float grown[6];
+  ColliderProxy* const* first;
+  size_t count;
 };
 
 struct HeldPair {
@@ -321,6 +351,13 @@ struct PhysicsWorld::Impl {
   std::vector<physics_impl::Contact> foundContacts;  // scratch
   std::vector<physics_impl::PhysicsEvent> events;    // scratch
   std::vector<const btDbvtNode*> rayStack;           // scratch
+  physics_impl::RayTree rayTree;
+  std::vector<ColliderProxy*> rayLoose;  // standing colliders placed or moved since it was built
+  // Counts what can move a shape or a broadphase box (syncs, steps, moves).
+  std::uint64_t epoch = 0;
+  std::vector<physics_impl::RayMover> rayMovers;
+  std::uint64_t rayMoversEpoch = ~std::uint64_t{0};
+  std::uint64_t rayMoversLayout = ~std::uint64_t{0};
 
   // ---- proxies (PhysicsProxies.cpp) ----
   ColliderProxy* Find(const Collider& c) const {
@@ -362,6 +399,13 @@ struct PhysicsWorld::Impl {
   void Sync(bool step);
   // After a step: simulated bodies move their transforms.
   void WriteBack();
+
+  // ---- queries (PhysicsQueries.cpp) ----
+  void BuildRayTree();
+  // What moves, for the rays of this epoch.
+  void TakeRayMovers();
+  // Which colliders move and which triggers stand, after a placement.
+  void RefreshLayout();
 
   // ---- the step and its callbacks (PhysicsContacts.cpp) ----
   void FindContacts();

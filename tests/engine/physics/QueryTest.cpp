@@ -71,6 +71,62 @@ TEST(Raycast, FindsTheNearestOfManyInTheMask) {
   }
 }
 
+// Rows of standing walls, changed by code a few rows at a time (more than
+// rays meet one by one before their tree of standing colliders is rebuilt):
+// each row's ray sees its row as it is now, after a frame or at once.
+TEST(Raycast, KeepsUpWithManyStandingCollidersMovedPlacedResizedAndRemoved) {
+  PhysicsScene scene;
+  constexpr int kRows = 24;
+  auto wall = [&](int row, int i) { return "Wall" + std::to_string(row) + "_" + std::to_string(i); };
+  for (int row = 0; row < kRows; ++row) {
+    for (int i = 0; i < 4; ++i) scene.Box(wall(row, i), {4.0f + 4 * i, 0, 3.0f * row}, {0.5f, 2, 2});
+  }
+  scene.Steps(3);
+  std::vector<float> nearest(kRows, 3.75f);
+  auto check = [&](const char* when) {
+    for (int row = 0; row < kRows; ++row) {
+      engine::RaycastHit hit = scene.physics.Raycast({0, 0, 3.0f * row}, {1, 0, 0}, 100);
+      EXPECT_NEAR(hit ? hit.distance : -1, nearest[row], 1e-3f) << "row " << row << " " << when;
+    }
+  };
+  check("at first");
+  struct Change {
+    const char* what;
+    std::function<void(int row)> apply;
+    float nearest;
+  };
+  const Change changes[] = {
+      {"moved nearer",
+       [&](int row) { scene.world.Find(wall(row, 0))->transform().SetPosition({2, 0, 3.0f * row}); },
+       1.75f},
+      {"moved off the ray",
+       [&](int row) { scene.world.Find(wall(row, 0))->transform().SetPosition({4, 50, 0}); }, 7.75f},
+      {"destroyed",
+       [&](int row) {
+         scene.world.Destroy(scene.world.Find(wall(row, 0)));
+         scene.world.Step(0.001f);
+       },
+       7.75f},
+      {"placed in front", [&](int row) { scene.Box("New", {1, 0, 3.0f * row}, {0.5f, 2, 2}); }, 0.75f},
+      {"made thicker",
+       [&](int row) {
+         scene.world.Find(wall(row, 0))->GetComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
+       },
+       3.0f},
+  };
+  for (int row = 0; row < kRows; ++row) {
+    const Change& c = changes[row % 5];
+    c.apply(row);
+    nearest[row] = c.nearest;
+    if (row % 6 == 5) {
+      scene.physics.SyncTransforms();
+      check(c.what);
+      scene.Steps(3);
+      check(c.what);
+    }
+  }
+}
+
 TEST(Raycast, ReportsPointNormalAndDistance) {
   Walls scene;
   engine::RaycastHit hit = scene.physics.Raycast({0, 1, 0}, {2, 0, 0}, 100);  // direction not unit
