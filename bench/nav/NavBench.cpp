@@ -69,11 +69,14 @@ void CrowdUpdateOf10Agents(benchmark::State& state) {
 }
 BENCHMARK(CrowdUpdateOf10Agents)->Unit(benchmark::kMicrosecond);
 
-// Putting a shelf unit down: the frames until its hole is in the mesh.
+// Putting a shelf unit down: the frames until its hole is in the mesh, with
+// tiles of the given cells a side (bigger tiles: fewer, longer polygons to
+// walk through, but more of the mesh to rebuild for a carve).
 void CarveAPlacedObstacle(benchmark::State& state) {
   engine::World world;
   auto& nav = world.GetOrAddSystem<engine::NavMeshWorld>();
   BuildStore(world);
+  nav.settings.tileSize = static_cast<int>(state.range(0));
   nav.Build();
   engine::GameObject* o = world.CreateObject("Shelf");
   auto* obstacle = o->AddComponent<engine::NavMeshObstacle>();
@@ -88,6 +91,6 @@ void CarveAPlacedObstacle(benchmark::State& state) {
     } while (nav.carvingPending());
   }
 }
-BENCHMARK(CarveAPlacedObstacle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CarveAPlacedObstacle)->Arg(48)->Arg(96)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -487,8 +487,27 @@ void NavCrowd::Steer(CrowdAgent& ag) {
   dtVcopy(ag.dvel, dvel);
 }
 
+// Avoidance plans a way round others; one on course to come near nobody
+// within the planning horizon walks as its path says. Near means within its
+// own radius of touching; the others are taken to keep their velocity.
+bool NavCrowd::OnCourseToMeet(const CrowdAgent& ag) const {
+  const float horizon = avoidance[ag.params.obstacleAvoidanceType].horizTime;
+  for (int j = 0; j < ag.nneis; ++j) {
+    const CrowdAgent& nei = agents_[ag.neis[j].idx];
+    const float px = nei.npos[0] - ag.npos[0], pz = nei.npos[2] - ag.npos[2];
+    const float vx = ag.dvel[0] - nei.vel[0], vz = ag.dvel[2] - nei.vel[2];
+    const float speedSqr = vx * vx + vz * vz;
+    const float t =
+        speedSqr > 1e-6f ? std::clamp((px * vx + pz * vz) / speedSqr, 0.0f, horizon) : 0.0f;
+    const float cx = px - vx * t, cz = pz - vz * t;
+    const float near = 2 * ag.params.radius + nei.params.radius;
+    if (cx * cx + cz * cz < near * near) return true;
+  }
+  return false;
+}
+
 void NavCrowd::Plan(CrowdAgent& ag) {
-  if (!(ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) {
+  if (!(ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || !OnCourseToMeet(ag)) {
     dtVcopy(ag.nvel, ag.dvel);
     return;
   }

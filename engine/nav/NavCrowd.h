@@ -93,6 +93,7 @@ class NavCrowd {
   const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
   int FindCorners(CrowdAgent& ag);
   void Steer(CrowdAgent& ag);
+  bool OnCourseToMeet(const CrowdAgent& ag) const;
   void Plan(CrowdAgent& ag);
 
   std::unique_ptr<CrowdAgent[]> agents_;
