@@ -12,6 +12,7 @@
 #include "app/Meshes.h"
 #include "app/SceneCollector.h"
 #include "app/Shaders.h"
+#include "engine/core/World.h"
 
 namespace aisle::app {
 
@@ -172,7 +173,8 @@ bool SceneRenderer::Init(const char* header, std::string& error) {
                         reinterpret_cast<void*>(offsetof(WorldUiVertex, color)));
   glBindVertexArray(0);
 
-  if (!shadowTarget_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow) ||
+  if (!shadowTargets_[0].target.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow) ||
+      !shadowTargets_[1].target.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow) ||
       !keptShadow_.Ensure(kShadowMapSize, kShadowMapSize, Framebuffer::Kind::Shadow)) {
     error = "the driver cannot render shadow maps";
     return false;
@@ -365,7 +367,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 
-  DrawShadows();
+  DrawShadows(world);
 
   sceneTarget_.Bind();
   glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
@@ -417,8 +419,8 @@ bool SceneRenderer::ComputeShadowView() {
   return true;
 }
 
-void SceneRenderer::DrawShadows() {
-  shadowsDrawn_ = false;
+void SceneRenderer::DrawShadows(const engine::World& world) {
+  shadowSampled_ = -1;
   if (!shadowsWanted_) return;
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
@@ -429,45 +431,52 @@ void SceneRenderer::DrawShadows() {
   shadow_.Use();
   SetMat4(shadow_, "uShadowViewProj", shadowViewProj_);
   // What stands still is drawn into the kept map only when it changes; the
-  // map is copied over last frame's moving casters, which are drawn again.
-  const bool rebuild = casterCache_.rebuild();
-  if (rebuild) {
+  // map is copied over the moving casters the target last held, and this
+  // frame's are drawn again.
+  if (casterCache_.rebuild()) {
     keptShadow_.Bind();
     glClear(GL_DEPTH_BUFFER_BIT);
     for (const Batch& b : keptBatches_) DrawInstances(b.mesh, b.first, b.count);
+    ++keptVersion_;
   }
+  // The lit pass reads last frame's map while this one is drawn.
+  const ShadowMapTurns::Turn turn =
+      shadowTurns_.Begin(&world, world.time().frameCount, keptVersion_);
+  ShadowTarget& target = shadowTargets_[size_t(turn.into)];
   glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowTarget_.fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.target.fbo());
   auto copy = [](int x0, int y0, int x1, int y1) {
     glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   };
-  if (rebuild) {
+  if (turn.fullCopy) {
     copy(0, 0, kShadowMapSize, kShadowMapSize);
   } else {
     // Only where last frame's moving casters were: a run of tiles a copy.
     constexpr int across = (kShadowMapSize + kShadowTile - 1) / kShadowTile;
-    for (int y = 0; y < across && !drawnTiles_.empty(); ++y) {
+    const std::vector<uint8_t>& tiles = target.drawnTiles;
+    for (int y = 0; y < across && !tiles.empty(); ++y) {
       for (int x = 0; x < across;) {
-        if (!drawnTiles_[static_cast<size_t>(y * across + x)]) {
+        if (!tiles[static_cast<size_t>(y * across + x)]) {
           ++x;
           continue;
         }
         int end = x;
-        while (end < across && drawnTiles_[static_cast<size_t>(y * across + end)]) ++end;
+        while (end < across && tiles[static_cast<size_t>(y * across + end)]) ++end;
         copy(x * kShadowTile, y * kShadowTile, std::min(end * kShadowTile, kShadowMapSize),
              std::min((y + 1) * kShadowTile, kShadowMapSize));
         x = end;
       }
     }
   }
-  casterCache_.MarkMovingTiles(shadowViewProj_, kShadowMapSize, kShadowTile, drawnTiles_);
+  casterCache_.MarkMovingTiles(shadowViewProj_, kShadowMapSize, kShadowTile, target.drawnTiles);
   if (!movingBatches_.empty()) {
-    shadowTarget_.Bind();
+    target.target.Bind();
     for (const Batch& b : movingBatches_) DrawInstances(b.mesh, b.first, b.count);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
-  shadowsDrawn_ = true;
+  target.viewProj = shadowViewProj_;
+  shadowSampled_ = turn.read;
 }
 
 void SceneRenderer::DrawSky() {
@@ -523,7 +532,9 @@ void SceneRenderer::UseLit(LampMask lamps) {
   lit.Use();
   // Other passes bind their own textures between the lit draws.
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
+  const ShadowTarget* shadow =
+      shadowSampled_ >= 0 ? &shadowTargets_[size_t(shadowSampled_)] : nullptr;
+  glBindTexture(GL_TEXTURE_2D, shadow ? shadow->target.depthTexture() : 0);
   LitState& state = litState_[sun ? size_t(count) : FrameScene::kMaxPointLights + 1 + size_t(count)];
   // The general program stands in for any count that failed to build: it
   // is set afresh each time.
@@ -535,11 +546,11 @@ void SceneRenderer::UseLit(LampMask lamps) {
     // From clip space's -1..1 to the map's 0..1.
     const glm::mat4 toTexture =
         glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
-    SetMat4(lit, "uShadowMatrix", toTexture * shadowViewProj_);
+    SetMat4(lit, "uShadowMatrix", toTexture * (shadow ? shadow->viewProj : shadowViewProj_));
     SetVec3(lit, "uCameraPos", frame_.camera.position);
     SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
     SetVec3(lit, "uSunColor", frame_.sunColor);
-    glUniform1f(lit.Uniform("uShadowsOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+    glUniform1f(lit.Uniform("uShadowsOn"), shadow ? 1.0f : 0.0f);
     // Sky above, ground below, blended by the normal's height and dimmed to 0.8.
     const glm::vec3 sky = frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f;
     const glm::vec3 ground = frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f);

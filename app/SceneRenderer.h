@@ -65,7 +65,7 @@ class SceneRenderer {
   void DrawBatch(const Batch& batch);
   bool ComputeShadowView();
   void Upload();
-  void DrawShadows();
+  void DrawShadows(const engine::World& world);
   void DrawSky();
   void DrawOpaque();
   void DrawOutlines(float pixelScale);
@@ -115,14 +115,22 @@ class SceneRenderer {
   std::array<LitState, kLitPrograms> litState_{};
   unsigned long frameNumber_ = 0;
   ShaderProgram lit_, shadow_, outline_, sky_, composite_, halo_, worldUi_;
-  // The sun's depth map as sampled, and the kept one of the casters that stand still.
-  Framebuffer sceneTarget_, shadowTarget_, keptShadow_;
+  // The scene, and the sun's depth map of the casters that stand still.
+  Framebuffer sceneTarget_, keptShadow_;
   glm::mat4 viewProj_{1}, shadowViewProj_{1};
   bool shadowsWanted_ = false;
-  bool shadowsDrawn_ = false;
-  bool flushInParts_ = false;        // the driver is a software rasteriser
-  bool sceneDrawn_ = false;          // sceneTarget_ holds this frame's scene
-  std::vector<uint8_t> drawnTiles_;  // where shadowTarget_ holds moving casters
+  // The sun's map, drawn into the two in turn.
+  struct ShadowTarget {
+    Framebuffer target;
+    glm::mat4 viewProj{1};            // the view it was drawn with
+    std::vector<uint8_t> drawnTiles;  // where it holds moving casters
+  };
+  std::array<ShadowTarget, 2> shadowTargets_;
+  ShadowMapTurns shadowTurns_;
+  int shadowSampled_ = -1;         // the target the lit pass reads, if any
+  unsigned long keptVersion_ = 0;  // counts the kept map's redraws
+  bool flushInParts_ = false;      // the driver is a software rasteriser
+  bool sceneDrawn_ = false;        // sceneTarget_ holds this frame's scene
   int drawCalls_ = 0;
   long triangles_ = 0;
 };

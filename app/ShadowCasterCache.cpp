@@ -120,4 +120,20 @@ void ShadowCasterCache::MarkMovingTiles(const glm::mat4& shadowViewProj, int map
   }
 }
 
+ShadowMapTurns::Turn ShadowMapTurns::Begin(const void* world, int frame,
+                                           unsigned long keptVersion) {
+  const int into = 1 - lastInto_;
+  Drawn& target = drawn_[static_cast<size_t>(into)];
+  const Drawn& last = drawn_[static_cast<size_t>(1 - into)];
+  // Only a map of this world from the frame before will do: after a skipped
+  // frame, a restart or another scene the lit pass waits for this frame's.
+  const bool lastFresh = last.world == world && last.frame == frame - 1;
+  // What the target holds belongs to another world or to a later frame.
+  if (target.world != world || target.frame >= frame) target.keptVersion = ~0ul;
+  const Turn turn{into, lastFresh ? 1 - into : into, target.keptVersion != keptVersion};
+  target = {world, frame, keptVersion};
+  lastInto_ = into;
+  return turn;
+}
+
 }  // namespace aisle::app

@@ -3,6 +3,7 @@
 // a kept depth map, and those that move, drawn every frame over a copy of it.
 // Plain data, so that the sorting is tested without GL.
 
+#include <array>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <vector>
@@ -67,6 +68,30 @@ class ShadowCasterCache {
   long age_ = 0;
   bool valid_ = false;
   bool rebuild_ = false;
+};
+
+// The sun's map is drawn into two targets in turn: the lit pass reads last
+// frame's while this frame's is drawn, so that it never waits for the shadow
+// pass (a moving caster's shadow trails it by a frame). Which target is which.
+class ShadowMapTurns {
+ public:
+  struct Turn {
+    int into;       // the target drawn this frame
+    int read;       // the one the lit pass reads: last frame's, or else `into`
+    bool fullCopy;  // `into` holds another kept map: copy all of it, not the movers' tiles
+  };
+  // A frame of `world` (its frame count) that draws the map over the kept
+  // map's `keptVersion`-th drawing.
+  Turn Begin(const void* world, int frame, unsigned long keptVersion);
+
+ private:
+  struct Drawn {
+    const void* world = nullptr;
+    int frame = -1;
+    unsigned long keptVersion = ~0ul;
+  };
+  std::array<Drawn, 2> drawn_;
+  int lastInto_ = 1;
 };
 
 }  // namespace aisle::app

@@ -157,5 +157,37 @@ TEST_F(ShadowCasterCacheTest, MovingTilesCoverTheMoversFootprint) {
   }
 }
 
+// The lit pass reads only a map of the same world from the frame before;
+// a target copies the whole kept map whenever it holds another drawing of it.
+TEST(ShadowMapTurnsTest, ReadsLastFramesMapOnlyWhenItIsTheFrameBefore) {
+  const int worldA = 0, worldB = 0;
+  struct Case {
+    const char* what;
+    const void* world;
+    int frame;
+    unsigned long kept;
+    ShadowMapTurns::Turn expected;
+  };
+  const Case cases[] = {
+      {"first frame: nothing older to read", &worldA, 1, 0, {0, 0, true}},
+      {"second: the other target, never copied", &worldA, 2, 0, {1, 0, true}},
+      {"steady: only the movers' tiles", &worldA, 3, 0, {0, 1, false}},
+      {"the kept map redrawn", &worldA, 4, 1, {1, 0, true}},
+      {"the other target catches up", &worldA, 5, 1, {0, 1, true}},
+      {"steady again", &worldA, 6, 1, {1, 0, false}},
+      {"a frame without shadows between", &worldA, 8, 1, {0, 0, false}},
+      {"another world", &worldB, 1, 1, {1, 1, true}},
+      {"its second frame", &worldB, 2, 1, {0, 1, true}},
+      {"the same frame again", &worldB, 2, 1, {1, 1, false}},
+  };
+  ShadowMapTurns turns;
+  for (const Case& c : cases) {
+    const ShadowMapTurns::Turn t = turns.Begin(c.world, c.frame, c.kept);
+    EXPECT_EQ(t.into, c.expected.into) << c.what;
+    EXPECT_EQ(t.read, c.expected.read) << c.what;
+    EXPECT_EQ(t.fullCopy, c.expected.fullCopy) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace aisle::app
