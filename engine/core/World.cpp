@@ -124,6 +124,20 @@ void World::CallListsChanged() { ++componentsVersion_; }
 void World::ForgetCalls(Component& component) {
   CallListsChanged();
   for (int which = 0; which < 3; ++which) Unlist(component, which);
+  if (released_.size() >= kReleaseLogLength) {
+    released_.clear();
+    ++releaseEpoch_;
+  }
+  released_.push_back(component.serial_);
+}
+
+void World::DropReleased(TypeList& list) const {
+  for (size_t i = list.releasesSeen; i < released_.size(); ++i) {
+    const std::uint64_t serial = released_[i];
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), serial,
+                               [](const TypeMatch& m, std::uint64_t s) { return m.serial < s; });
+    if (at != list.items.end() && at->serial == serial) list.items.erase(at);
+  }
 }
 
 void World::RefreshCalls(Component& c) {

@@ -230,14 +230,20 @@ class World {
 
   // The components of one type (or with that base or interface), in
   // creation order. Game code looks types up every frame, and the answer
-  // only changes when a component is added or released: kept till then.
+  // only changes when a component is added or released: kept till then,
+  // and then brought up to date with just the newcomers and the released
+  // (a spawn adds dozens of components to thousands).
   struct TypeMatch {
+    std::uint64_t serial;  // the component's; it may be gone when read
     Component* component;
     void* cast;  // the component as the type looked for
   };
   struct TypeList {
     std::vector<TypeMatch> items;
     std::uint64_t version = ~std::uint64_t{0};
+    std::uint64_t serialsSeen = 0;   // every component before this serial was looked at
+    std::uint64_t releaseEpoch = 0;  // of the release log read
+    size_t releasesSeen = 0;         // entries of that log already taken out
     // By the component's own class: where the type sits in it, or kNotOne.
     // The same class always gives the same answer, and a dynamic_cast costs
     // far more than this lookup.
@@ -271,24 +277,38 @@ class World {
   template <class T>
   TypeList& ComponentsOfType() const {
     TypeList& list = typeLists_[&typeid(T)];
-    if (list.version != componentsVersion_) {
+    if (list.version == componentsVersion_) return list;
+    size_t from = 0;  // the first entry of components_ to look at
+    if (list.version != ~std::uint64_t{0} && list.releaseEpoch == releaseEpoch_) {
+      DropReleased(list);
+      from = components_.size();
+      while (from > 0 && (!components_[from - 1] || components_[from - 1]->serial_ >= list.serialsSeen)) {
+        --from;
+      }
+    } else {
       list.items.clear();
-      for (Component* c : components_) {
-        if (!c) continue;
-        auto [it, fresh] = list.offsets.try_emplace(&typeid(*c), TypeList::kNotOne);
-        if (fresh) {
-          if (T* t = dynamic_cast<T*>(c)) {
-            it->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
-          }
-        }
-        if (it->second != TypeList::kNotOne) {
-          list.items.push_back({c, reinterpret_cast<char*>(c) + it->second});
+    }
+    for (size_t i = from; i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (!c) continue;
+      auto [it, fresh] = list.offsets.try_emplace(&typeid(*c), TypeList::kNotOne);
+      if (fresh) {
+        if (T* t = dynamic_cast<T*>(c)) {
+          it->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
         }
       }
-      list.version = componentsVersion_;
+      if (it->second != TypeList::kNotOne) {
+        list.items.push_back({c->serial_, c, reinterpret_cast<char*>(c) + it->second});
+      }
     }
+    list.version = componentsVersion_;
+    list.serialsSeen = nextSerial_;
+    list.releaseEpoch = releaseEpoch_;
+    list.releasesSeen = released_.size();
     return list;
   }
+  // Takes the components released since the list last looked out of it.
+  void DropReleased(TypeList& list) const;
   void CallListsChanged();
   void ForgetCalls(Component& component);
 
@@ -328,6 +348,12 @@ class World {
   size_t holes_ = 0;  // null entries left in objects_ and components_
   CallList calls_[3];
   std::uint64_t nextSerial_ = 1;
+  // Serials of the components released lately, for the type lists to take
+  // out; restarted (and the epoch moved on) once long, so that a list not
+  // asked for in a while is rebuilt instead.
+  static constexpr size_t kReleaseLogLength = 4096;
+  std::vector<std::uint64_t> released_;
+  std::uint64_t releaseEpoch_ = 0;
   bool paused_ = false;
   bool quitRequested_ = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Recorder.h"
 #include "engine/core/World.h"
 
@@ -230,6 +232,58 @@ TEST(Objects, TypeLookupsSeeChangesAndFindThroughBasesAndInterfaces) {
   world.Destroy(cheap);
   world.Step(kFrame);
   EXPECT_EQ(world.FindObjectOfType<Priced>(), nullptr);
+}
+
+// A lookup between changes takes in only what came and went since the last
+// one: whatever the mix (added, destroyed at once or at the frame's end,
+// whole objects or single components, a long quiet stretch between two
+// lookups), the answer is every live one, in creation order.
+TEST(Objects, TypeLookupsKeepUpWithComingAndGoingInCreationOrder) {
+  World world;
+  std::mt19937 random(7);
+  std::vector<Ref<Goods>> made;  // in creation order
+  auto expected = [&] {
+    std::vector<Goods*> live;
+    for (const Ref<Goods>& g : made) {
+      if (g) live.push_back(g.get());
+    }
+    return live;
+  };
+  auto add = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      GameObject* o = world.CreateObject("o");
+      if (random() % 3 == 0) o->AddComponent<Marker>();
+      made.emplace_back(random() % 4 == 0 ? o->AddComponent<Discounted>() : o->AddComponent<Goods>());
+    }
+  };
+  auto remove = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Goods* g = made[random() % made.size()].get();
+      if (!g) continue;
+      switch (random() % 3) {
+        case 0: world.DestroyImmediate(&g->gameObject()); break;
+        case 1: world.Destroy(g); break;
+        default: world.Destroy(&g->gameObject()); break;
+      }
+    }
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    add(static_cast<int>(random() % 12));
+    EXPECT_EQ(world.FindObjectsOfType<Goods>(true), expected());
+    remove(static_cast<int>(random() % 8));
+    if (round % 3 == 0) add(3);
+    world.Step(kFrame);
+    EXPECT_EQ(world.FindObjectsOfType<Goods>(true), expected());
+  }
+  // Thousands gone between two lookups.
+  add(5000);
+  EXPECT_EQ(world.FindObjectsOfType<Goods>(true), expected());
+  for (Ref<Goods>& g : made) {
+    if (g && random() % 8 != 0) world.DestroyImmediate(&g->gameObject());
+  }
+  add(4);
+  EXPECT_EQ(world.FindObjectsOfType<Goods>(true), expected());
 }
 
 TEST(Objects, MissingThingsReadAsNone) {
