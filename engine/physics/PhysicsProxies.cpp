@@ -311,6 +311,9 @@ void PhysicsWorld::Impl::UnregisterBody(const Rigidbody& rb) {
   bodies.erase(it);
   for (ColliderProxy* p : orphans) {
     p->body = nullptr;
+    // A volume that rode on the body has an object of its own, still in the
+    // world: take it out before Attach makes the new one.
+    RemoveOwnObject(*p);
     Attach(*p);
   }
 }

@@ -175,6 +175,49 @@ TEST(Triggers, DeactivatingOrDisablingInsideGivesNoLeave) {
   }
 }
 
+// A volume that rode on a body outlives it: the body switched off or
+// destroyed leaves the volume standing on its own, and one taken away with
+// its object leaves nothing of it in the world. Built body first, so the
+// body is the first to go.
+TEST(Triggers, AVolumeOutlivesTheBodyItRodeOn) {
+  struct Case {
+    const char* how;
+    std::function<void(PhysicsScene&, engine::Rigidbody&)> end;
+    int enters;
+  };
+  const Case cases[] = {
+      {"body switched off", [](PhysicsScene&, engine::Rigidbody& b) { b.SetEnabled(false); }, 1},
+      {"body destroyed", [](PhysicsScene& s, engine::Rigidbody& b) { s.world.Destroy(&b); }, 1},
+      {"object switched off",
+       [](PhysicsScene&, engine::Rigidbody& b) { b.gameObject().SetActive(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    Crossing scene;
+    engine::GameObject* cart = scene.world.CreateObject("Cart");
+    cart->transform().SetPosition({0, 1, 6});
+    auto* body = cart->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    auto* volume = cart->AddComponent<engine::BoxCollider>();
+    volume->SetSize({2, 2, 2});
+    volume->SetIsTrigger(true);
+    auto* log = cart->AddComponent<ContactLog>();
+    scene.Steps(2);
+    c.end(scene, *body);
+    scene.Steps(2);
+    // A body walks through where the volume stands.
+    scene.Capsule();
+    scene.walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    for (int i = 0; i <= 20; ++i) {
+      scene.walker->transform().SetPosition({0, 1, 2 + 0.4f * i});
+      scene.Steps(1);
+    }
+    EXPECT_EQ(log->enter, c.enters) << c.how;
+    EXPECT_EQ(log->exit, c.enters) << c.how;
+    scene.world.Destroy(cart);
+    scene.Steps(2);
+  }
+}
+
 TEST(Triggers, DestroyingTheOtherSideInACallbackIsSafe) {
   Crossing scene;
   scene.Capsule();
