@@ -329,8 +329,15 @@ void SceneRenderer::Upload() {
     if (casterCache_.rebuild()) runs(keptBatches_, casterCache_.kept());
     runs(movingBatches_, casterCache_.moving());
   }
+  // See-through meshes keep their far-to-near order; each is lit by the
+  // lamps that reach it, like the opaque ones.
   transparentFirst_ = instances_.size();
-  for (const TransparentDraw& t : frame_.transparent) instances_.push_back(t.instance);
+  transparentLamps_.clear();
+  for (const TransparentDraw& t : frame_.transparent) {
+    instances_.push_back(t.instance);
+    transparentLamps_.push_back(
+        LampsReaching(lamps, glm::vec3(t.instance.model[3]), RadiusOf(t.instance)) | kSunReaches);
+  }
   outlineFirst_ = instances_.size();
   for (const OutlineDraw& o : frame_.outlines) instances_.push_back(o.instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -656,8 +663,8 @@ void SceneRenderer::DrawTransparent() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  UseLit(~LampMask(0));
   for (size_t i = 0; i < frame_.transparent.size(); ++i) {
+    UseLit(transparentLamps_[i]);
     DrawInstances(int(frame_.transparent[i].shape), transparentFirst_ + i, 1);
   }
   glDepthMask(GL_TRUE);

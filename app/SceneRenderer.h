@@ -94,6 +94,7 @@ class SceneRenderer {
   ShadowCasterCache casterCache_;
   Occluders occluders_;
   size_t transparentFirst_ = 0;
+  std::vector<LampMask> transparentLamps_;  // one set for each see-through draw
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint haloVao_ = 0, haloBuffer_ = 0;
