@@ -21,9 +21,12 @@ uniform mat4 uShadowViewProj;
 uniform vec2 uViewport;
 uniform float uOutlineScale;
 uniform float uExtrude;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
 
 out vec3 vWorld;
 out vec3 vNormal;
+out float vFog;
 // One value for a whole instance: flat, so the rasteriser neither sets up nor
 // interpolates them per triangle and pixel.
 flat out vec4 vColor;
@@ -54,6 +57,9 @@ void main() {
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission;
+  // Fog by the vertex: across a face of a few metres its curve is a line to
+  // well under a step of colour, and its exp leaves every pixel.
+  vFog = min(1.0 - exp(-uFogDensity * max(length(uCameraPos - world.xyz) - 12.0, 0.0)), 0.85);
   vec4 clip = uViewProj * world;
 #ifdef OUTLINE_PASS
   // Out from the centre by a fixed number of pixels, so convex shapes grow
@@ -76,6 +82,7 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in float vFog;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 
@@ -97,7 +104,6 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 
 // The window compiles one program per number of lights it meets: a fixed
 // count lets the compiler unroll the loop and read the lights directly,
@@ -128,10 +134,7 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = uCameraPos - vWorld;
-  float eye2 = dot(toEye, toEye);
-  float toEyeScale = inversesqrt(max(eye2, 1e-8));
-  float distance = eye2 * toEyeScale;
-  vec3 v = toEye * toEyeScale;
+  vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
 
   vec3 light = uAmbientMid + n.y * uAmbientSlope;
 #ifndef SUN_BEHIND
@@ -171,8 +174,7 @@ void main() {
   float rim = edge * edge * edge * 0.10;
 
   vec3 color = vColor.rgb * light + uSunColor * specular + uSkyAmbient * rim + vEmission.rgb;
-  float fog = 1.0 - exp(-uFogDensity * max(distance - 12.0, 0.0));
-  color = mix(color, uFogColor, min(fog, 0.85));
+  color = mix(color, uFogColor, vFog);
   fragColor = vec4(color, vColor.a);
 }
 )";
@@ -271,13 +273,16 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vWorld = aPosition;
+  // By the vertex, as the lit meshes the labels lie on.
+  vFog = min(1.0 - exp(-uFogDensity * max(length(uCameraPos - aPosition) - 12.0, 0.0)), 0.85);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -285,16 +290,13 @@ void main() {
 const char* const kWorldUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in float vFog;
 uniform sampler2D uAtlas;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = vColor * texture(uAtlas, vUv);
-  float fog = 1.0 - exp(-uFogDensity * max(length(uCameraPos - vWorld) - 12.0, 0.0));
-  fragColor = vec4(mix(c.rgb, uFogColor, clamp(fog, 0.0, 0.85)), c.a);
+  fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
 
