@@ -10,7 +10,7 @@ namespace engine::nav_impl {
 
 namespace {
 
-constexpr int kMaxPath = 256;  // polygons a corridor holds
+constexpr int kMaxPath = Corridor::kMaxPath;
 constexpr float kTopologyEvery = 0.5f;  // seconds between an agent's path tidy-ups
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolve = 0.7f;
@@ -91,6 +91,100 @@ void Integrate(CrowdAgent& ag, float dt) {
 
 }  // namespace
 
+void Corridor::Reset(dtPolyRef ref, const float* pos) {
+  dtVcopy(pos_, pos);
+  dtVcopy(target_, pos);
+  path_[0] = ref;
+  n_ = 1;
+}
+
+void Corridor::Set(const float* target, const dtPolyRef* path, int n) {
+  n = std::clamp(n, 0, kMaxPath);
+  dtVcopy(target_, target);
+  std::memcpy(path_, path, sizeof(dtPolyRef) * static_cast<size_t>(n));
+  n_ = n;
+}
+
+void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
+                            const dtQueryFilter* filter) {
+  if (n_ == 0) return;
+  // Most steps end inside the polygon they start in: no search, the path
+  // stays, and on a level polygon the height is its own.
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusSucceed(query->getAttachedNavMesh()->getTileAndPolyByRef(path_[0], &tile, &poly)) &&
+      poly->getType() == DT_POLYTYPE_GROUND) {
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int nv = poly->vertCount;
+    bool level = tile->detailMeshes[poly - tile->polys].vertCount == 0;
+    for (int i = 0; i < nv; ++i) {
+      dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+      level = level && verts[i * 3 + 1] == verts[1];
+    }
+    if (dtPointInPolygon(npos, verts, nv)) {
+      float h = pos_[1];
+      if (level) {
+        h = verts[1];
+      } else {
+        query->getPolyHeight(path_[0], npos, &h);
+      }
+      dtVset(pos_, npos[0], h, npos[2]);
+      return;
+    }
+  }
+  static constexpr int kMaxVisited = 16;
+  float result[3];
+  dtPolyRef visited[kMaxVisited];
+  int nvisited = 0;
+  if (dtStatusFailed(query->moveAlongSurface(path_[0], pos_, npos, filter, result, visited,
+                                             &nvisited, kMaxVisited))) {
+    return;
+  }
+  n_ = dtMergeCorridorStartMoved(path_, n_, kMaxPath, visited, nvisited);
+  float h = pos_[1];
+  query->getPolyHeight(path_[0], result, &h);
+  result[1] = h;
+  dtVcopy(pos_, result);
+}
+
+void Corridor::OptimiseVisibility(const float* next, float range, dtNavMeshQuery* query,
+                                  const dtQueryFilter* filter) {
+  float dist = dtVdist2D(pos_, next);
+  if (dist < 0.01f) return;
+  // A little past the point: helps across open floors cut into tiles.
+  dist = std::min(dist + 0.01f, range);
+  float goal[3], delta[3];
+  dtVsub(delta, next, pos_);
+  dtVmad(goal, pos_, delta, range / dist);
+  static constexpr int kMaxRes = 32;
+  dtPolyRef res[kMaxRes];
+  float t = 0, normal[3];
+  int nres = 0;
+  query->raycast(path_[0], pos_, goal, filter, &t, normal, res, &nres, kMaxRes);
+  if (nres > 1 && t > 0.99f) n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+}
+
+void Corridor::OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter) {
+  if (n_ < 3) return;
+  static constexpr int kMaxIter = 32;
+  static constexpr int kMaxRes = 32;
+  dtPolyRef res[kMaxRes];
+  int nres = 0;
+  query->initSlicedFindPath(path_[0], path_[n_ - 1], pos_, target_, filter);
+  query->updateSlicedFindPath(kMaxIter, nullptr);
+  const dtStatus status = query->finalizeSlicedFindPathPartial(path_, n_, res, &nres, kMaxRes);
+  if (dtStatusSucceed(status) && nres > 0) {
+    n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+  }
+}
+
+bool Corridor::IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const {
+  for (int i = 0; i < n_; ++i) {
+    if (!query->isValidPolyRef(path_[i], filter)) return false;
+  }
+  return true;
+}
+
 NavCrowd::~NavCrowd() { dtFreeObstacleAvoidanceQuery(avoider_); }
 
 bool NavCrowd::Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh, dtNavMeshQuery* query,
@@ -100,9 +194,6 @@ bool NavCrowd::Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh, dtNavM
   filter_ = filter;
   capacity_ = std::max(1, maxAgents);
   agents_ = std::make_unique<CrowdAgent[]>(static_cast<size_t>(capacity_));
-  for (int i = 0; i < capacity_; ++i) {
-    if (!agents_[i].corridor.init(kMaxPath)) return false;
-  }
   walkers_.reserve(static_cast<size_t>(capacity_));
   extents_[0] = extents_[2] = maxAgentRadius * 2;
   extents_[1] = maxAgentRadius * 1.5f;
@@ -139,7 +230,7 @@ int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
   dtVcopy(nearest, pos);
   query_->findNearestPoly(pos, extents_, filter_, &ref, nearest);
   if (!ref) dtVcopy(nearest, pos);
-  ag.corridor.reset(ref, nearest);
+  ag.corridor.Reset(ref, nearest);
   ag.boundary.reset();
   ag.topologyOptTime = 0;
   ag.nneis = 0;
@@ -173,7 +264,7 @@ void NavCrowd::SetPath(int index, dtPolyRef ref, const float* target, const dtPo
   float end[3];
   dtVcopy(end, target);
   if (path[n - 1] != ref) query_->closestPointOnPoly(path[n - 1], target, end, nullptr);
-  ag.corridor.setCorridor(end, path, n);
+  ag.corridor.Set(end, path, n);
   ag.targetRef = ref;
   dtVcopy(ag.targetPos, target);
   ag.hasTarget = true;
@@ -202,18 +293,18 @@ void NavCrowd::CheckPaths() {
     ag.boundary.reset();
     ag.endPoly = 0;
     bool replan = false;
-    if (!query_->isValidPolyRef(ag.corridor.getFirstPoly(), filter_)) {
+    if (!query_->isValidPolyRef(ag.corridor.first(), filter_)) {
       dtPolyRef ref = 0;
       float nearest[3];
       query_->findNearestPoly(ag.npos, extents_, filter_, &ref, nearest);
       if (!ref) {
-        ag.corridor.reset(0, ag.npos);
+        ag.corridor.Reset(0, ag.npos);
         ag.walking = false;
         ResetTarget(i);
         continue;
       }
       dtVcopy(ag.npos, nearest);
-      ag.corridor.reset(ref, nearest);
+      ag.corridor.Reset(ref, nearest);
       replan = true;
     }
     if (!ag.hasTarget) continue;
@@ -229,18 +320,18 @@ void NavCrowd::CheckPaths() {
       dtVcopy(ag.targetPos, nearest);
       replan = true;
     }
-    if (replan || !ag.corridor.isValid(ag.corridor.getPathCount(), query_, filter_)) Replan(ag);
+    if (replan || !ag.corridor.IsValid(query_, filter_)) Replan(ag);
   }
 }
 
 void NavCrowd::Replan(CrowdAgent& ag) {
   dtPolyRef path[kMaxPath];
   int n = 0;
-  query_->findPath(ag.corridor.getFirstPoly(), ag.targetRef, ag.npos, ag.targetPos, filter_, path,
+  query_->findPath(ag.corridor.first(), ag.targetRef, ag.npos, ag.targetPos, filter_, path,
                    &n, kMaxPath);
   const int index = static_cast<int>(&ag - agents_.get());
   if (n == 0) {
-    ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    ag.corridor.Reset(ag.corridor.first(), ag.npos);
     ResetTarget(index);
     return;
   }
@@ -264,7 +355,7 @@ void NavCrowd::OptimiseTopology(float dt) {
     }
   }
   if (next) {
-    next->corridor.optimizePathTopology(query_, filter_);
+    next->corridor.OptimiseTopology(query_, filter_);
     next->topologyOptTime = 0;
   }
 }
@@ -332,8 +423,8 @@ const NavCrowd::Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
 // The next corners of the path, pulled taut through the portals (the
 // funnel), as Detour's straight path finds them.
 int NavCrowd::FindCorners(CrowdAgent& ag) {
-  const dtPolyRef* path = ag.corridor.getPath();
-  const int npath = ag.corridor.getPathCount();
+  const dtPolyRef* path = ag.corridor.path();
+  const int npath = ag.corridor.count();
   if (npath == 0) return 0;
   float* verts = ag.cornerVerts;
   unsigned char* flags = ag.cornerFlags;
@@ -355,8 +446,8 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   };
 
   // The corridor keeps its position on its first polygon already.
-  const float* start = ag.corridor.getPos();
-  const float* target = ag.corridor.getTarget();
+  const float* start = ag.corridor.pos();
+  const float* target = ag.corridor.target();
   if (ag.endPoly != path[npath - 1] || std::memcmp(ag.endFor, target, sizeof ag.endFor) != 0) {
     if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[npath - 1], target, ag.endAt))) {
       return 0;
@@ -439,7 +530,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   if (more) append(end, DT_STRAIGHTPATH_END, 0);
 
   // Corners the agent already stands on are passed.
-  const float* pos = ag.corridor.getPos();
+  const float* pos = ag.corridor.pos();
   int skip = 0;
   while (skip < n && dtVdist2DSqr(&verts[skip * 3], pos) <= dtSqr(kMinCornerDistance)) ++skip;
   if (skip > 0) {
@@ -541,8 +632,8 @@ void NavCrowd::Update(float dt) {
     CrowdAgent& ag = agents_[i];
     if (!ag.hasTarget) continue;
     ag.replanTime += dt;
-    if (ag.replanTime > kReplanEvery && ag.corridor.getPathCount() < kNearEnd &&
-        ag.corridor.getLastPoly() != ag.targetRef) {
+    if (ag.replanTime > kReplanEvery && ag.corridor.count() < kNearEnd &&
+        ag.corridor.last() != ag.targetRef) {
       Replan(ag);
     }
   }
@@ -552,7 +643,7 @@ void NavCrowd::Update(float dt) {
     CrowdAgent& ag = agents_[i];
     const float range = ag.params.collisionQueryRange;
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(range * 0.25f)) {
-      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, query_, filter_);
+      ag.boundary.update(ag.corridor.first(), ag.npos, range, query_, filter_);
     }
     ag.nneis = Neighbours(i, ag.neis);
   }
@@ -564,7 +655,7 @@ void NavCrowd::Update(float dt) {
     ag.ncorners = FindCorners(ag);
     if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
       const float* next = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
-      ag.corridor.optimizePathVisibility(next, ag.params.pathOptimizationRange, query_, filter_);
+      ag.corridor.OptimiseVisibility(next, ag.params.pathOptimizationRange, query_, filter_);
     }
   }
 
@@ -614,11 +705,11 @@ void NavCrowd::Update(float dt) {
   // already where the mesh lets it be.
   for (int i : walkers_) {
     CrowdAgent& ag = agents_[i];
-    if (std::memcmp(ag.npos, ag.corridor.getPos(), sizeof ag.npos) != 0) {
-      ag.corridor.movePosition(ag.npos, query_, filter_);
-      dtVcopy(ag.npos, ag.corridor.getPos());
+    if (std::memcmp(ag.npos, ag.corridor.pos(), sizeof ag.npos) != 0) {
+      ag.corridor.MovePosition(ag.npos, query_, filter_);
+      dtVcopy(ag.npos, ag.corridor.pos());
     }
-    if (!ag.hasTarget) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    if (!ag.hasTarget) ag.corridor.Reset(ag.corridor.first(), ag.npos);
   }
 }
 

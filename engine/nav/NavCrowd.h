@@ -15,7 +15,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
-#include <DetourPathCorridor.h>
+#include <DetourPathCorridor.h>  // its merge helpers
 
 #include <cstdint>
 #include <memory>
@@ -24,12 +24,45 @@
 
 namespace engine::nav_impl {
 
+// The polygons an agent walks through to its target, and where on the first
+// it stands: Detour's path corridor, with a shorter way for the common step
+// that stays inside the agent's polygon.
+class Corridor {
+ public:
+  void Reset(dtPolyRef ref, const float* pos);
+  // `path[0]` is the polygon the agent stands on.
+  void Set(const float* target, const dtPolyRef* path, int n);
+  // Moves along the mesh towards `npos`, as far as the walls let it.
+  void MovePosition(const float* npos, dtNavMeshQuery* query, const dtQueryFilter* filter);
+  // Shortcuts to a point ahead that is in sight, within `range`.
+  void OptimiseVisibility(const float* next, float range, dtNavMeshQuery* query,
+                          const dtQueryFilter* filter);
+  // A short search from here over the polygons ahead, for a better way.
+  void OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter);
+  bool IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const;
+
+  const float* pos() const { return pos_; }
+  const float* target() const { return target_; }
+  const dtPolyRef* path() const { return path_; }
+  int count() const { return n_; }
+  dtPolyRef first() const { return n_ ? path_[0] : 0; }
+  dtPolyRef last() const { return n_ ? path_[n_ - 1] : 0; }
+
+  static constexpr int kMaxPath = 256;
+
+ private:
+  float pos_[3] = {0, 0, 0};
+  float target_[3] = {0, 0, 0};
+  dtPolyRef path_[kMaxPath] = {};
+  int n_ = 0;
+};
+
 struct CrowdAgent {
   bool active = false;
   bool walking = false;    // on the mesh
   bool hasTarget = false;  // has a path to walk
   dtCrowdAgentParams params{};
-  dtPathCorridor corridor;
+  Corridor corridor;
   dtLocalBoundary boundary;
   float topologyOptTime = 0;
   float replanTime = 0;  // since the path was last set

@@ -122,7 +122,7 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
   std::vector<dtPolyRef>& path = pathScratch;
   path.resize(kMaxPathPolys);
   int count = 0;
-  dtStatus status = query->findPath(ag->corridor.getFirstPoly(), targetRef, ag->npos, nearest,
+  dtStatus status = query->findPath(ag->corridor.first(), targetRef, ag->npos, nearest,
                                     &filter, path.data(), &count, kMaxPathPolys);
   const bool cutShort =
       dtStatusDetail(status, DT_OUT_OF_NODES) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);

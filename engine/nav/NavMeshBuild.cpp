@@ -23,25 +23,42 @@ using namespace nav_impl;
 namespace {
 
 // Recast sees surfaces only: inside a closed box it would find a floor with
-// room above it. Fill each box's footprint as a solid column up to its top.
+// room above it. Fill each box as solid columns, each from where the
+// vertical line through the cell enters the box to where it leaves (a
+// tilted box is a slope, not a block up to its highest corner).
 void FillSolid(rcContext& ctx, const Geometry::Part& part, const rcConfig& cfg, rcHeightfield& hf) {
   const glm::quat inv = glm::inverse(part.rotation);
+  const glm::vec3 upLocal = inv * glm::vec3(0, 1, 0);
   const int x0 = std::max(0, static_cast<int>((part.min.x - cfg.bmin[0]) / cfg.cs));
   const int x1 = std::min(hf.width - 1, static_cast<int>((part.max.x - cfg.bmin[0]) / cfg.cs));
   const int z0 = std::max(0, static_cast<int>((part.min.z - cfg.bmin[2]) / cfg.cs));
   const int z1 = std::min(hf.height - 1, static_cast<int>((part.max.z - cfg.bmin[2]) / cfg.cs));
-  const float lo = std::floor((part.min.y - cfg.bmin[1]) / cfg.ch);
-  // A cell below the top, so the top face's walkable span stays on top.
-  const float hi = std::floor((part.max.y - cfg.bmin[1]) / cfg.ch) - 1;
-  if (hi <= lo) return;
-  const auto smin = static_cast<unsigned short>(std::clamp(lo, 0.0f, float(RC_SPAN_MAX_HEIGHT)));
-  const auto smax = static_cast<unsigned short>(std::clamp(hi, 0.0f, float(RC_SPAN_MAX_HEIGHT)));
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
-      glm::vec3 cell(cfg.bmin[0] + (x + 0.5f) * cfg.cs, part.center.y,
-                     cfg.bmin[2] + (z + 0.5f) * cfg.cs);
-      glm::vec3 local = inv * (cell - part.center);
-      if (std::abs(local.x) > part.half.x || std::abs(local.z) > part.half.z) continue;
+      const glm::vec3 cell(cfg.bmin[0] + (x + 0.5f) * cfg.cs, cfg.bmin[1],
+                           cfg.bmin[2] + (z + 0.5f) * cfg.cs);
+      // The line cell + t * up, in the box's own axes: clip t to each slab.
+      const glm::vec3 from = inv * (cell - part.center);
+      float t0 = -1e30f, t1 = 1e30f;
+      for (int i = 0; i < 3 && t0 <= t1; ++i) {
+        if (std::abs(upLocal[i]) < 1e-6f) {
+          if (std::abs(from[i]) > part.half[i]) t0 = 1e30f;
+          continue;
+        }
+        float a = (-part.half[i] - from[i]) / upLocal[i];
+        float b = (part.half[i] - from[i]) / upLocal[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+      }
+      if (t0 > t1) continue;
+      // t is the height above bmin; a cell below the top, so the top face's
+      // walkable span stays on top.
+      const float lo = std::floor(t0 / cfg.ch);
+      const float hi = std::floor(t1 / cfg.ch) - 1;
+      if (hi <= lo) continue;
+      const auto smin = static_cast<unsigned short>(std::clamp(lo, 0.0f, float(RC_SPAN_MAX_HEIGHT)));
+      const auto smax = static_cast<unsigned short>(std::clamp(hi, 0.0f, float(RC_SPAN_MAX_HEIGHT)));
       rcAddSpan(&ctx, hf, x, z, smin, smax, RC_NULL_AREA, cfg.walkableClimb);
     }
   }

@@ -144,6 +144,36 @@ TEST(NavAgent, WalksToItsDestinationAndStops) {
   EXPECT_LT(glm::length(agent->velocity()), 0.1f);
 }
 
+// A tilted box is a ramp to walk up, not a block as high as its top corner;
+// and steps inside one polygon take a short way, so on a sloping one the
+// agent must still stand on the slope, not at the height of a corner.
+TEST(NavAgent, WalksUpARampOnItsSurface) {
+  Shop shop;
+  engine::GameObject* ramp = shop.Box("Ramp", {3, 0.6f, 0}, {8, 0.2f, 4});
+  ramp->transform().SetEulerAngles({0, 0, 10});
+  ASSERT_TRUE(shop.nav.Build());
+  const glm::quat rot = ramp->transform().rotation();
+  const glm::vec3 top = ramp->transform().position() + rot * glm::vec3(0, 0.1f, 0);
+  const glm::vec3 up = rot * glm::vec3(0, 1, 0);
+  ASSERT_GT(std::abs(up.x), 0.1f);
+  auto surface = [&](glm::vec3 p) {
+    return top.y - (up.x * (p.x - top.x) + up.z * (p.z - top.z)) / up.y;
+  };
+  // Onto the ramp from its low end, then up it.
+  const float low = up.x > 0 ? 6.0f : 0.0f, high = up.x > 0 ? 0.0f : 6.0f;
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {low + (up.x > 0 ? 2.0f : -2.0f), 0, 0});
+  ASSERT_TRUE(agent->SetDestination({high, surface({high, 0, 0}), 0}));
+  int onRamp = 0;
+  shop.WalkUntil(agent, {high, 0, 0}, 0.1f, 900, [&] {
+    glm::vec3 p = agent->transform().position();
+    if (std::abs(p.x - 3) > 3.5f) return;
+    ++onRamp;
+    EXPECT_NEAR(p.y, surface(p), 0.12f) << "at x = " << p.x;
+  });
+  EXPECT_GT(onRamp, 30);
+  EXPECT_NEAR(agent->transform().position().y, surface({high, 0, 0}), 0.12f);
+}
+
 // Code that turns a walking agent turns it: the crowd turns on from there,
 // at its angular speed, not from the heading it wrote itself.
 TEST(NavAgent, TurnsOnFromWhereCodeTurnedIt) {
