@@ -277,13 +277,15 @@ void App::Draw() {
   auto start = Clock::now();
   int width = 0, height = 0;
   window_.DrawableSize(width, height);
+  drawCalls_ = scene_->Draw(*world_, width, height);
+  // The world's canvases are built while the driver draws the opaque meshes.
   if (options_.hud) {
     ui_->BuildWorldCanvases(*world_, worldUi_, worldUiIndices_);
   } else {
     worldUi_.clear();
     worldUiIndices_.clear();
   }
-  drawCalls_ = scene_->Draw(*world_, width, height, worldUi_, worldUiIndices_, ui_->fontTexture());
+  drawCalls_ += scene_->DrawOverlays(worldUi_, worldUiIndices_, ui_->fontTexture());
   // The HUD's lists are built while the driver still draws the scene.
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   if (options_.hud) {

@@ -346,13 +346,13 @@ void SceneRenderer::Upload() {
                instances_.data(), GL_STREAM_DRAW);
 }
 
-int SceneRenderer::Draw(engine::World& world, int width, int height,
-                        const std::vector<WorldUiVertex>& worldUi,
-                        const std::vector<unsigned int>& worldUiIndices, GLuint atlas) {
+int SceneRenderer::Draw(engine::World& world, int width, int height) {
   drawCalls_ = 0;
   triangles_ = 0;
   ++frameNumber_;
   sceneDrawn_ = false;
+  sceneBegun_ = false;
+  windowWidth_ = width;
   CollectFrame(world, {width, height}, frame_);
   const glm::ivec2 size = frame_.renderSize;
   if (!sceneTarget_.Ensure(size.x, size.y, Framebuffer::Kind::Color)) return 0;
@@ -386,9 +386,21 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   // After the opaque pass, at the far plane: only the pixels nothing covers
   // are shaded, which indoors is few.
   DrawSky();
+  glBindVertexArray(0);
+  // A software rasteriser draws the last part while the caller builds the canvases.
+  if (flushInParts_) glFlush();
+  sceneBegun_ = true;
+  return drawCalls_;
+}
+
+int SceneRenderer::DrawOverlays(const std::vector<WorldUiVertex>& worldUi,
+                                const std::vector<unsigned int>& worldUiIndices, GLuint atlas) {
+  if (!sceneBegun_) return 0;
+  sceneBegun_ = false;
+  const int before = drawCalls_;
   if (frame_.camera.valid) {
     DrawWorldUi(worldUi, worldUiIndices, atlas);
-    DrawOutlines(float(size.x) / float(std::max(width, 1)));
+    DrawOutlines(float(sceneTarget_.width()) / float(std::max(windowWidth_, 1)));
     DrawTransparent();
     DrawHalos();
   }
@@ -396,7 +408,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height,
   // Rasterising starts now rather than at the composite, which waits for it.
   glFlush();
   sceneDrawn_ = true;
-  return drawCalls_;
+  return drawCalls_ - before;
 }
 
 bool SceneRenderer::ComputeShadowView() {

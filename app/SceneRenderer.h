@@ -31,11 +31,15 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(const char* shaderHeader, std::string& error);
-  // Draws the scene into its target and hands it to the driver; returns the
-  // draw calls issued. worldUi: the world-space canvases, drawn in the scene
-  // with depth.
-  int Draw(engine::World& world, int width, int height, const std::vector<WorldUiVertex>& worldUi,
-           const std::vector<unsigned int>& worldUiIndices, GLuint atlas);
+  // Draws the scene's shadows, opaque meshes and sky into its target;
+  // returns the draw calls issued.
+  int Draw(engine::World& world, int width, int height);
+  // Then over them the world-space canvases (with depth), outlines,
+  // see-through meshes and halos, and hands the scene to the driver; returns
+  // the draw calls issued. Apart from Draw so that the caller builds the
+  // canvases while a software driver rasterises the opaque meshes.
+  int DrawOverlays(const std::vector<WorldUiVertex>& worldUi,
+                   const std::vector<unsigned int>& worldUiIndices, GLuint atlas);
   // Then the scene onto the window's back buffer, graded; returns the draw
   // calls issued. Apart from Draw so that the caller's own work (the HUD's
   // lists) runs while a software driver still rasterises the scene.
@@ -131,7 +135,9 @@ class SceneRenderer {
   int shadowSampled_ = -1;         // the target the lit pass reads, if any
   unsigned long keptVersion_ = 0;  // counts the kept map's redraws
   bool flushInParts_ = false;      // the driver is a software rasteriser
-  bool sceneDrawn_ = false;        // sceneTarget_ holds this frame's scene
+  bool sceneBegun_ = false;        // Draw has drawn the opaque meshes; the overlays are to come
+  int windowWidth_ = 1;
+  bool sceneDrawn_ = false;  // sceneTarget_ holds this frame's scene
   int drawCalls_ = 0;
   long triangles_ = 0;
 };
