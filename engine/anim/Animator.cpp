@@ -253,6 +253,13 @@ void Animator::MakeRoutes(Layer& layer) const {
     }
     layer.routes.push_back(std::move(route));
   }
+  layer.leaving.assign(layer.states.size(), {});
+  for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
+    for (int i = 0; i < static_cast<int>(layer.routes.size()); ++i) {
+      const Layer::Route& route = layer.routes[i];
+      if (route.from == kAnyState ? route.to != s : route.from == s) layer.leaving[s].push_back(i);
+    }
+  }
   layer.routed = true;
 }
 
@@ -282,11 +289,10 @@ void Animator::Advance(float dt) {
     if (layer.current < 0) continue;
     if (!layer.routed) MakeRoutes(layer);
     // At most one transition per layer and step.
-    for (size_t i = 0; i < layer.transitions.size(); ++i) {
+    const int current = layer.stateNames[layer.current];
+    for (const int i : layer.leaving[static_cast<size_t>(current)]) {
       const AnimatorTransition& t = layer.transitions[i];
       const Layer::Route& route = layer.routes[i];
-      const int current = layer.stateNames[layer.current];
-      if (route.from == kAnyState ? route.to == current : route.from != current) continue;
       if (t.hasExitTime && layer.normalizedTime < t.exitTime) continue;
       if (!t.hasExitTime && t.conditions.empty()) continue;
       bool hold = true;

@@ -128,6 +128,9 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
     };
     std::vector<int> stateNames;  // per state, the first state of its name
     std::vector<Route> routes;    // per transition
+    // Per state (by its first of the name): the transitions that can leave
+    // it, in their order; most of a layer's lead elsewhere.
+    std::vector<std::vector<int>> leaving;
     bool routed = false;
   };
   static constexpr int kAnyState = -2;

@@ -98,6 +98,28 @@ TEST_F(AnimatorFixture, TransitionsFollowParametersAndTriggersFireOnce) {
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+// Transitions are tried in the order they were added, those from any state
+// among them; one from any state into the state already playing does not
+// fire, and its trigger waits.
+TEST_F(AnimatorFixture, FirstMatchingTransitionWinsAndAnyStateSkipsItsOwnTarget) {
+  anim->AddTransition({"", "HighPick", {{"Pay", AnimatorConditionMode::If, 0}}});
+  anim->AddTransition({"Idle", "Walk", {{"Pay", AnimatorConditionMode::If, 0}}});
+  anim->AddTransition({"Walk", "MiddlePick", {{"Speed", AnimatorConditionMode::Greater, 0.5f}}});
+  anim->SetTrigger("Pay");
+  Run(1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("HighPick"));
+  anim->SetTrigger("Pay");
+  Run(2);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("HighPick"));
+  anim->Play("Walk");
+  anim->SetFloat("Speed", 1);
+  Run(1);  // the waiting trigger goes first: it was added first
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("HighPick"));
+  anim->Play("Walk");
+  Run(1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("MiddlePick"));
+}
+
 // Content may add to the machine after it has run: what it adds counts from
 // the next step.
 TEST_F(AnimatorFixture, StatesTransitionsAndParametersAddedLateCount) {
