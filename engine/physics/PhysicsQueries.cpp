@@ -173,50 +173,55 @@ void WalkRay(const btDbvt& tree, RayProbe& probe, const btVector3& from,
 }
 
 // A ray as the box tests read it: the inverse direction holds a huge number
-// for a zero component (no product is a NaN), and `far` picks each axis's
-// far side of a box stored as its low then its high corner.
+// for a zero component, so no product is a NaN.
 struct Ray {
   glm::vec3 o;
   glm::vec3 inv;
-  int near[3];
-  int far[3];
 };
 
-// Whether the ray enters the box [b[0..2], b[3..5]] before `reach`, and where.
-[[gnu::always_inline]] inline bool Enters(const float* b, const Ray& r, float reach,
-                                          float& entry) {
-  float tmin = (b[r.near[0]] - r.o.x) * r.inv.x;
-  float tmax = (b[r.far[0]] - r.o.x) * r.inv.x;
-  const float ymin = (b[r.near[1]] - r.o.y) * r.inv.y;
-  const float ymax = (b[r.far[1]] - r.o.y) * r.inv.y;
-  const float zmin = (b[r.near[2]] - r.o.z) * r.inv.z;
-  const float zmax = (b[r.far[2]] - r.o.z) * r.inv.z;
-  tmin = std::max({tmin, ymin, zmin, 0.0f});
-  tmax = std::min({tmax, ymax, zmax, reach});
-  entry = tmin;
-  return tmin <= tmax;
-}
+inline float Min(float a, float b) { return b < a ? b : a; }
+inline float Max(float a, float b) { return a < b ? b : a; }
 
+// Which way the ray points on each axis (1: towards -), so that the box
+// tests read each axis's near and far side of a box [low corner, high
+// corner] at fixed places.
+template <int X, int Y, int Z>
+struct Octant {
+  static constexpr int kNear[3] = {X ? 3 : 0, Y ? 4 : 1, Z ? 5 : 2};
+  static constexpr int kFar[3] = {X ? 0 : 3, Y ? 1 : 4, Z ? 2 : 5};
+};
+
+// Whether the ray enters the box before `reach`.
+template <class O>
 [[gnu::always_inline]] inline bool Enters(const float* b, const Ray& r, float reach) {
-  float entry;
-  return Enters(b, r, reach, entry);
+  const float xmin = (b[O::kNear[0]] - r.o.x) * r.inv.x;
+  const float xmax = (b[O::kFar[0]] - r.o.x) * r.inv.x;
+  const float ymin = (b[O::kNear[1]] - r.o.y) * r.inv.y;
+  const float ymax = (b[O::kFar[1]] - r.o.y) * r.inv.y;
+  const float zmin = (b[O::kNear[2]] - r.o.z) * r.inv.z;
+  const float zmax = (b[O::kFar[2]] - r.o.z) * r.inv.z;
+  return Max(Max(xmin, ymin), Max(zmin, 0.0f)) <= Min(Min(xmax, ymax), Min(zmax, reach));
 }
 
 // The nearest-hit reach of the walk: a branch entered beyond it holds
 // nothing nearer (the slack keeps a shape whose face is its box's face).
 inline float Reach(const RayProbe& probe) {
-  return probe.best ? std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
+  return probe.best ? Min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
 }
 
 // The standing colliders along the ray, through the packed tree (the side
 // the ray comes from first) and the loose ones.
+template <class O>
 void WalkPacked(const RayTree& tree, const std::vector<ColliderProxy*>& loose, RayProbe& probe,
                 const Ray& ray) {
+  float reach = Reach(probe);
   for (const ColliderProxy* p : loose) {
     const btBroadphaseProxy& h = *p->object->getBroadphaseHandle();
     const float b[6] = {h.m_aabbMin.x(), h.m_aabbMin.y(), h.m_aabbMin.z(),
                         h.m_aabbMax.x(), h.m_aabbMax.y(), h.m_aabbMax.z()};
-    if (Enters(b, ray, Reach(probe))) probe.Consider(*p);
+    if (!Enters<O>(b, ray, reach)) continue;
+    probe.Consider(*p);
+    reach = Reach(probe);
   }
   if (tree.nodes.empty()) return;
   std::int32_t stack[64];
@@ -225,22 +230,61 @@ void WalkPacked(const RayTree& tree, const std::vector<ColliderProxy*>& loose, R
   while (top > 0) {
     const auto at = stack[--top];
     const RayTree::Node& n = tree.nodes[static_cast<size_t>(at)];
-    if (!Enters(n.box, ray, Reach(probe))) continue;
+    if (!Enters<O>(n.box, ray, reach)) continue;
     if (n.count > 0) {
       for (std::int32_t i = n.index, end = n.index + n.count; i < end; ++i) {
         const RayTree::Item& item = tree.items[static_cast<size_t>(i)];
-        if (item.proxy && !item.proxy->rayLoose && Enters(item.box, ray, Reach(probe))) {
-          probe.Consider(*item.proxy);
-        }
+        if (!Enters<O>(item.box, ray, reach) || !item.proxy || item.proxy->rayLoose) continue;
+        probe.Consider(*item.proxy);
+        reach = Reach(probe);
       }
       continue;
     }
     // The first child holds the low side of the split axis.
-    const bool lowFirst = ray.inv[-n.count - 1] >= 0;
+    const int axis = -n.count - 1;
+    const bool lowFirst = O::kNear[axis] < 3;
     stack[top++] = lowFirst ? n.index : at + 1;
     stack[top++] = lowFirst ? at + 1 : n.index;
   }
 }
+
+// Whether p lies within the box [b[0..2], b[3..5]] by at least `by`.
+bool Within(const float* b, const glm::vec3& p, float by) {
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < b[k] + by || p[k] > b[k + 3] - by) return false;
+  }
+  return true;
+}
+
+// The ray through what moves and the packed standing colliders. Returns
+// false where Bullet's walk must decide: a moving shape hit outside its
+// broadphase box (a body moved by code between steps, a simulated one after
+// its step) may be passed by there, and of two shapes hit at the same
+// nearest distance Bullet's walk gives the one it meets first.
+template <class O>
+bool FastRay(const std::vector<RayMover>& movers, const float* moversBox, const RayTree& tree,
+             const std::vector<ColliderProxy*>& loose, RayProbe& probe, const Ray& ray) {
+  // The boxes a little larger: a ray that misses one misses Bullet's too.
+  const float reach = probe.reach * 1.001f + 0.01f;
+  if (!movers.empty() && Enters<O>(moversBox, ray, reach)) {
+    for (const RayMover& m : movers) {
+      if (!Enters<O>(m.grown, ray, reach)) continue;
+      for (size_t i = 0; i < m.count; ++i) {
+        const float t = probe.Consider(*m.first[i]);
+        if (t < 1e29f && !Within(m.box, probe.origin + probe.direction * t, 1e-3f)) return false;
+      }
+    }
+  }
+  WalkPacked<O>(tree, loose, probe, ray);
+  return !probe.tied;
+}
+
+using FastRayFn = bool (*)(const std::vector<RayMover>&, const float*, const RayTree&,
+                           const std::vector<ColliderProxy*>&, RayProbe&, const Ray&);
+constexpr FastRayFn kFastRay[8] = {
+    FastRay<Octant<0, 0, 0>>, FastRay<Octant<1, 0, 0>>, FastRay<Octant<0, 1, 0>>,
+    FastRay<Octant<1, 1, 0>>, FastRay<Octant<0, 0, 1>>, FastRay<Octant<1, 0, 1>>,
+    FastRay<Octant<0, 1, 1>>, FastRay<Octant<1, 1, 1>>};
 
 constexpr size_t kMostLoose = 8;
 
@@ -287,14 +331,6 @@ std::int32_t BuildNode(RayTree& tree, std::vector<BuildItem>& all, size_t first,
   node.count = -(axis + 1);
   tree.nodes[static_cast<size_t>(me)] = node;
   return me;
-}
-
-// Whether p lies within the box [b[0..2], b[3..5]] by at least `by`.
-bool Within(const float* b, const glm::vec3& p, float by) {
-  for (int k = 0; k < 3; ++k) {
-    if (p[k] < b[k] + by || p[k] > b[k + 3] - by) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -353,6 +389,16 @@ void PhysicsWorld::Impl::TakeRayMovers() {
     if (p->trigger) continue;
     if (const btBroadphaseProxy* h = p->object->getBroadphaseHandle()) add(*h, &p, 1);
   }
+  for (int k = 0; k < 3; ++k) {
+    rayMoversBox[k] = 1e30f;
+    rayMoversBox[k + 3] = -1e30f;
+  }
+  for (const RayMover& m : rayMovers) {
+    for (int k = 0; k < 3; ++k) {
+      rayMoversBox[k] = std::min(rayMoversBox[k], m.grown[k]);
+      rayMoversBox[k + 3] = std::max(rayMoversBox[k + 3], m.grown[k + 3]);
+    }
+  }
 }
 
 RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -371,38 +417,22 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
   probe.mask = layerMask;
   Ray ray;
   ray.o = origin;
+  int octant = 0;
   for (int i = 0; i < 3; ++i) {
     probe.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
     probe.m_signs[i] = probe.m_rayDirectionInverse[i] < 0;
     ray.inv[i] = probe.m_rayDirectionInverse[i];
-    ray.near[i] = probe.m_signs[i] ? i + 3 : i;
-    ray.far[i] = probe.m_signs[i] ? i : i + 3;
+    octant |= static_cast<int>(probe.m_signs[i]) << i;
   }
   probe.m_lambda_max = maxDistance;
   // Bullet's walk of its two trees (moving objects first) gives the nearest
   // hit, and of those at the same distance the first it meets. A packed
   // tree of the standing colliders and a list of what moves give the same
-  // answer unless a moving shape hit lies outside its broadphase box or two
-  // shapes are hit at the same nearest distance; then Bullet's walk decides.
+  // answer where the fast walk says so; elsewhere Bullet's walk decides.
   if (w.rayMoversEpoch != w.epoch || w.rayMoversLayout != w.layout) w.TakeRayMovers();
-  // A moving shape may stick out of its broadphase box (a body moved by code
-  // between steps, a simulated one after its step), and hit there, Bullet's
-  // walk may pass it by. One hit inside its box is met either way.
-  bool walk = false;
-  for (const RayMover& m : w.rayMovers) {
-    if (!Enters(m.grown, ray, maxDistance * 1.001f + 0.01f)) continue;
-    for (size_t i = 0; i < m.count; ++i) {
-      const float t = probe.Consider(*m.first[i]);
-      if (t < 1e29f && !Within(m.box, origin + dir * t, 1e-3f)) walk = true;
-    }
-  }
-  if (!walk) {
-    // Met one by one, loose colliders soon cost more than a rebuild.
-    if (w.rayLoose.size() + static_cast<size_t>(w.rayTree.gone) > kMostLoose) w.BuildRayTree();
-    WalkPacked(w.rayTree, w.rayLoose, probe, ray);
-    walk = probe.tied;
-  }
-  if (walk) {
+  // Met one by one, loose colliders soon cost more than a rebuild.
+  if (w.rayLoose.size() + static_cast<size_t>(w.rayTree.gone) > kMostLoose) w.BuildRayTree();
+  if (!kFastRay[octant](w.rayMovers, w.rayMoversBox, w.rayTree, w.rayLoose, probe, ray)) {
     probe.best = nullptr;
     const btVector3 from = Bt(origin);
     for (const btDbvt& tree : w.broadphase.m_sets) WalkRay(tree, probe, from, w.rayStack);

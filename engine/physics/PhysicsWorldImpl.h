@@ -356,6 +356,7 @@ struct PhysicsWorld::Impl {
   // Counts what can move a shape or a broadphase box (syncs, steps, moves).
   std::uint64_t epoch = 0;
   std::vector<physics_impl::RayMover> rayMovers;
+  float rayMoversBox[6] = {};  // around all of them
   std::uint64_t rayMoversEpoch = ~std::uint64_t{0};
   std::uint64_t rayMoversLayout = ~std::uint64_t{0};
 
