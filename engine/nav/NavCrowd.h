@@ -1,14 +1,16 @@
 #pragma once
 // The crowd: agents walking their paths on the mesh, keeping apart and
-// steering round each other, built from Detour's parts (path corridor,
-// local boundary, obstacle avoidance query). Private to engine/nav.
+// steering round each other, built from Detour's parts (local boundary,
+// obstacle avoidance query, the corridor's merge helpers). Private to
+// engine/nav.
 //
 // It takes the steps of Detour's own crowd each frame, for every agent, but
 // leaves out the work that cannot change anything: paths and boundaries are
 // checked against the mesh only after the mesh changed (a carve), a path is
 // searched once (by whoever asks for it) rather than again through a queue,
-// and the portals between polygons that corners are found through are kept
-// until the mesh changes.
+// the portals between polygons that corners are found through are kept
+// until the mesh changes, and a walker samples avoidance only when it is on
+// course to come near another.
 
 #include <DetourCrowd.h>
 #include <DetourLocalBoundary.h>
