@@ -90,7 +90,13 @@ void Occluders::Build(const glm::mat4& viewProj, const glm::vec3& eye, glm::ivec
         }
         area *= 0.5f;
         if (std::abs(area) < 1e-6f) continue;
-        Face face{normal, glm::dot(normal, middle), {}, {}, std::abs(area)};
+        Face face{glm::min(glm::min(at[0], at[1]), glm::min(at[2], at[3])),
+                  glm::max(glm::max(at[0], at[1]), glm::max(at[2], at[3])),
+                  normal,
+                  glm::dot(normal, middle),
+                  {},
+                  {},
+                  std::abs(area)};
         bool wide = true;
         for (int i = 0; i < 4; ++i) {
           const glm::vec2 e = at[(i + 1) % 4] - at[i];
@@ -124,9 +130,17 @@ bool Occluders::Hides(const MeshInstance& mesh) const {
   const glm::vec3 centre(mesh.model[3]);
   // Past its sphere the box needs no closer look.
   const float radius = glm::length(half.a) + glm::length(half.b) + glm::length(half.c);
+  // Its centre on the screen lies inside any face that hides it.
+  const glm::vec4 c = viewProj_ * glm::vec4(centre, 1.0f);
+  if (c.w <= 1e-6f) return false;
+  const glm::vec2 onScreen = glm::vec2(c) / c.w;
   bool bounded = false;
   glm::vec2 low(0), high(0);
   for (const Face& face : faces_) {
+    if (onScreen.x < face.low.x || onScreen.y < face.low.y || onScreen.x > face.high.x ||
+        onScreen.y > face.high.y) {
+      continue;
+    }
     // The box's corner nearest the eye's side of the face's plane must lie behind it.
     const float depth = glm::dot(face.normal, centre) - face.offset;
     if (depth > -kBehind) continue;
@@ -138,7 +152,6 @@ bool Occluders::Hides(const MeshInstance& mesh) const {
     }
     if (!bounded) {
       // The box's outline on the screen, bounded by its corners' rectangle.
-      const glm::vec4 c = viewProj_ * glm::vec4(centre, 1.0f);
       const glm::vec4 a = viewProj_ * glm::vec4(half.a, 0.0f);
       const glm::vec4 b = viewProj_ * glm::vec4(half.b, 0.0f);
       const glm::vec4 d = viewProj_ * glm::vec4(half.c, 0.0f);

@@ -29,8 +29,9 @@ class Occluders {
 
  private:
   struct Face {
-    glm::vec3 normal;  // towards the eye
-    float offset;      // the plane: dot(normal, p) == offset
+    glm::vec2 low, high;  // the outline's bounds on the screen, for a quick miss
+    glm::vec3 normal;     // towards the eye
+    float offset;         // the plane: dot(normal, p) == offset
     // The outline in normalised device coordinates, shrunk by the margin:
     // inside where dot(edge[i], p) >= edgeOffset[i] for all four.
     glm::vec2 edge[4];
