@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace aisle::content {
 
@@ -17,6 +18,8 @@ class ShowWhileActive : public engine::Behaviour<ShowWhileActive> {
 
  private:
   void Apply();
+  // Found once: looking it up every frame cast every component of the object.
+  engine::Ref<engine::CanvasGroup> group_;
 };
 
 }  // namespace aisle::content
