@@ -81,6 +81,29 @@ inline Pose Compose(const Pose& parent, const Pose& local) {
           glm::normalize(parent.rotation * local.rotation)};
 }
 
+// Bullet's broadphase, which collides a moved box with both its trees at
+// once. Only a simulated body makes pairs (everything else pairs with
+// simulated bodies alone), so with none in the world that collide finds
+// nothing; all it leaves is its count of boxes met, which only bounds how
+// many pairs the next clean-up looks at. Pairs made later come with counts
+// of their own, more than there are pairs, so the clean-up looks at all of
+// them either way.
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  int simulated = 0;  // simulated bodies in the world
+
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override {
+    if (simulated > 0) {
+      btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+      return;
+    }
+    m_deferedcollide = true;  // read only here and in the step's collide
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+  }
+};
+
 // Bullet's world walks every object it holds several times a step (for
 // bounding boxes, kinematic state and islands), though static objects take
 // no part in any of it. They stay in the broadphase, where pairs, sweeps and
@@ -92,6 +115,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    if (group == btBroadphaseProxy::DefaultFilter) ++broadphase().simulated;
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     all_.push_back(object);
     if (LeftOut(*object)) {
@@ -109,11 +133,16 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     Forget(*object);
   }
   void removeRigidBody(btRigidBody* body) override {
+    const btBroadphaseProxy* h = body->getBroadphaseHandle();
+    if (h && h->m_collisionFilterGroup == btBroadphaseProxy::DefaultFilter) {
+      --broadphase().simulated;
+    }
     btDiscreteDynamicsWorld::removeRigidBody(body);
     Forget(*body);
   }
 
  private:
+  Broadphase& broadphase() { return static_cast<Broadphase&>(*getBroadphase()); }
   static bool LeftOut(const btCollisionObject& o) {
     return o.isStaticObject() && !btRigidBody::upcast(&o);
   }
@@ -316,7 +345,7 @@ struct PhysicsWorld::Impl {
   World& world;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  physics_impl::Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_impl::DynamicsWorld dynamics;
 

@@ -131,3 +131,35 @@ TEST(Rigidbody, AColliderThatStaysPutWhileItsBodyMovesIsStillFound) {
   }
   EXPECT_FALSE(scene.physics.Raycast({2.8f, 5, 0}, {0, -1, 0}));
 }
+
+// Boxes moved by code meet simulated bodies: ones dropped after a long
+// spell with none simulated anywhere, and one made simulated after it was
+// held (kinematic).
+TEST(Rigidbody, CollidersMovedByCodeMeetSimulatedBodiesWheneverTheyCome) {
+  Drop scene;
+  engine::BoxCollider* cart = scene.Box("Cart", {-6, 0.5f, 0}, {1, 1, 1});
+  auto* cartLog = cart->gameObject().AddComponent<ContactLog>();
+  engine::Rigidbody* held = scene.Crate({6, 0.2f, 0}, "Held");
+  held->isKinematic = true;
+  for (int i = 0; i < 60; ++i) {  // 6 m across the floor, nothing simulated
+    cart->transform().SetPosition({-6 + 0.1f * i, 0.5f, 0});
+    scene.Steps(1);
+  }
+  engine::Rigidbody* dropped = scene.Crate({0, 2, 0}, "Dropped");
+  scene.Steps(100);
+  EXPECT_NEAR(dropped->transform().position().y, 1.2f, 0.02f);  // resting on the cart
+  EXPECT_EQ(cartLog->hitEnter, 1);
+
+  // The held box let go on the floor: simulated from now on. Code drives
+  // the cart into it: it is pushed, and hears of it.
+  held->isKinematic = false;
+  held->SetVelocity({0, 0, 0});
+  scene.Steps(5);
+  auto* heldLog = held->gameObject().AddComponent<ContactLog>();
+  for (int i = 0; i < 40; ++i) {
+    cart->transform().SetPosition({5 + 0.05f * i, 0.5f, 0});
+    scene.Steps(1);
+  }
+  EXPECT_EQ(heldLog->hitEnter, 1);
+  EXPECT_GT(held->transform().position().x, 6.3f);
+}
