@@ -27,7 +27,11 @@ engine::Camera* FindCamera(engine::World& world) {
 
 bool MakeInstance(const engine::MeshRenderer& r, MeshInstance& out) {
   const engine::Material* material = r.sharedMaterial();
-  out.model = r.transform().localToWorldMatrix() * glm::translate(glm::mat4(1), r.center);
+  // The world matrix times a translation by the centre, without the full
+  // product: its last column summed in the product's order, to the bit.
+  const glm::mat4& m = r.transform().localToWorldMatrix();
+  out.model = m;
+  out.model[3] = m[0] * r.center.x + m[1] * r.center.y + m[2] * r.center.z + m[3];
   out.size = glm::vec4(r.size, r.castShadows ? 1.0f : 0.0f);
   if (material) {
     // A material without "_Color" draws white, as an untinted shader would.
