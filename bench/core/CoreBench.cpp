@@ -78,6 +78,29 @@ void MoveAWalkerOf120Parts(benchmark::State& state) {
 }
 BENCHMARK(MoveAWalkerOf120Parts);
 
+// A street car's frame: under its street it reads its heading, turns, steps
+// along the new heading, and physics then reads its collider's matrix (the
+// car's own parts are not read between frames).
+void DriveACarUnderItsStreet(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject* street = world.CreateObject("street");
+  street->transform().SetPosition({0, 0, -12});
+  engine::GameObject* car = world.CreateObject("car", &street->transform());
+  for (int i = 0; i < 12; ++i) world.CreateObject("part", &car->transform());
+  engine::Transform& t = car->transform();
+  float yaw = 0;
+  for (auto _ : state) {
+    yaw += 0.1f;
+    const glm::vec3 here = t.position();
+    benchmark::DoNotOptimize(t.forward());
+    const glm::quat turn = engine::EulerToQuat({0, yaw, 0});
+    const glm::vec3 heading = t.RotationAfterSetting(turn) * engine::kForward;
+    t.SetPositionAndRotation(here + heading * 0.1f, turn);
+    benchmark::DoNotOptimize(t.TransformPoint({0, 0.75f, 0}));
+  }
+}
+BENCHMARK(DriveACarUnderItsStreet);
+
 void CopyTemplateOf200Objects(benchmark::State& state) {
   engine::World world;
   engine::GameObject* tmpl = world.CreateTemplate("Shelf");

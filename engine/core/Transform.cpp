@@ -62,7 +62,10 @@ bool Transform::MarkChanged() {
   TellListeners();
   worldDirty_ = rotationDirty_ = inverseDirty_ = true;
   bool all = true;
-  for (Transform* child : children_) all = child->MarkChanged() && all;
+  for (Transform* child : children_) {
+    // The check MarkChanged opens with, without the call: most parts are settled.
+    if (!child->Skippable()) all = child->MarkChanged() && all;
+  }
   if (!all) settled_ = false;
   return settled_;
 }
