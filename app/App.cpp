@@ -280,7 +280,7 @@ void App::Draw() {
   drawCalls_ = scene_->Draw(*world_, width, height);
   // The world's canvases are built while the driver draws the opaque meshes.
   if (options_.hud) {
-    ui_->BuildWorldCanvases(*world_, worldUi_, worldUiIndices_);
+    ui_->BuildWorldCanvases(*world_, worldUi_, worldUiIndices_, &scene_->occluders());
   } else {
     worldUi_.clear();
     worldUiIndices_.clear();

@@ -46,6 +46,8 @@ class SceneRenderer {
   int Composite(int width, int height);
 
   const FrameScene& lastFrame() const { return frame_; }
+  // After Draw: the faces that hide what lies behind them in this frame's view.
+  const Occluders& occluders() const { return occluders_; }
   int lastRendererCount() const { return frame_.rendererCount; }
   // Triangles the last frame sent, shadow map included: the software
   // renderer's setup cost grows with them, whatever their size.

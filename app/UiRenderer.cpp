@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string_view>
 
+#include "app/Occluders.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleBurst.h"
@@ -503,15 +505,33 @@ void UiRenderer::DrawKeyHint(ImDrawList* list, const engine::UIRect& r, const ch
 }
 
 void UiRenderer::BuildWorldCanvases(engine::World& world, std::vector<WorldUiVertex>& vertices,
-                                    std::vector<unsigned int>& indices) {
+                                    std::vector<unsigned int>& indices, const Occluders* hidden) {
   vertices.clear();
   indices.clear();
   for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>()) {
     if (!canvas->enabled() || canvas->renderMode != engine::CanvasRenderMode::WorldSpace ||
         !canvas->isRoot())
       continue;
+    const size_t firstVertex = vertices.size(), firstIndex = indices.size();
     DrawWorldNode(canvas->gameObject(), 1, canvas->transform().localToWorldMatrix(), vertices,
                   indices);
+    if (!hidden || vertices.size() == firstVertex) continue;
+    glm::vec3 low(1e30f), high(-1e30f);
+    for (size_t i = firstVertex; i < vertices.size(); ++i) {
+      const glm::vec3 p(vertices[i].x, vertices[i].y, vertices[i].z);
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    // Labels are drawn pulled towards the eye (a depth offset that grows
+    // with their slant): they must lie well behind a face to be hidden by it.
+    constexpr float kPulled = 0.1f;
+    MeshInstance box;
+    box.model = glm::translate(glm::mat4(1), 0.5f * (low + high));
+    box.size = glm::vec4(high - low + 2.0f * kPulled, 0);
+    if (hidden->Hides(box)) {
+      vertices.resize(firstVertex);
+      indices.resize(firstIndex);
+    }
   }
 }
 

@@ -24,6 +24,7 @@ class GameObject;
 namespace aisle::app {
 
 class SceneRenderer;
+class Occluders;
 
 // One vertex of world-space UI, already in world coordinates.
 struct WorldUiVertex {
@@ -42,9 +43,11 @@ class UiRenderer {
 
   // Screen-space canvases into `list`; width and height are the window's pixels.
   void Draw(engine::World& world, ImDrawList* list, int width, int height);
-  // World-space canvases as triangles in world coordinates (font atlas texture).
+  // World-space canvases as triangles in world coordinates (font atlas
+  // texture). A canvas that `hidden` hides (a label behind a rack's back
+  // panel, seen from the aisle in front) is left out.
   void BuildWorldCanvases(engine::World& world, std::vector<WorldUiVertex>& vertices,
-                          std::vector<unsigned int>& indices);
+                          std::vector<unsigned int>& indices, const Occluders* hidden = nullptr);
   // A small key cap at the top-left corner of a screen rectangle (y up).
   void DrawKeyHint(ImDrawList* list, const engine::UIRect& rect, const char* key, int height);
 
