@@ -57,8 +57,15 @@ void ShelfReference::LateUpdate() {
     Record();
     return;
   }
-  glm::vec3 position = transform().position();
-  glm::vec3 rotation = euler_.Of(transform().rotation());
+  const std::uint32_t version = transform().poseVersion();
+  if (!seen_.known || seen_.version != version) {
+    seen_.position = transform().position();
+    seen_.rotation = euler_.Of(transform().rotation());
+    seen_.version = version;
+    seen_.known = true;
+  }
+  const glm::vec3 position = seen_.position;
+  const glm::vec3 rotation = seen_.rotation;
   if (SameVector(position, PositionMe) && SameVector(rotation, RotationMe)) return;
   if (MovingGhost) return;
   if (_Controller) {

@@ -6,6 +6,7 @@
 // A shelf unit (it also carries a ShoppingShelf) reloads its racks when it
 // first records itself and saves them under its new line when put down.
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
@@ -76,6 +77,22 @@ class ShelfReference : public engine::Behaviour<ShelfReference> {
 
  private:
   ShoppingScripts::EulerCache euler_;
+  // The pose LateUpdate compares every frame, read again only when the
+  // transform's count moved (equal counts mean the same pose). A copy
+  // stands on a transform of its own, so it reads afresh.
+  struct SeenPose {
+    SeenPose() = default;
+    SeenPose(const SeenPose&) {}
+    SeenPose& operator=(const SeenPose&) {
+      known = false;
+      return *this;
+    }
+    bool known = false;
+    std::uint32_t version = 0;
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};
+  };
+  SeenPose seen_;
 
   void EnsureInstance();
   void Record();
