@@ -317,15 +317,42 @@ std::int32_t BuildNode(RayTree& tree, std::vector<BuildItem>& all, size_t first,
     tree.nodes[static_cast<size_t>(me)] = node;
     return me;
   }
+  // Split where the two halves' boxes, weighed by their items, have the
+  // least surface: a ray then enters fewer of them (big boxes such as the
+  // floor stay high in the tree instead of widening every branch).
   const glm::vec3 spread = chi - clo;
   const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
-  const size_t mid = first + (last - first) / 2;
-  std::nth_element(all.begin() + static_cast<std::ptrdiff_t>(first),
-                   all.begin() + static_cast<std::ptrdiff_t>(mid),
-                   all.begin() + static_cast<std::ptrdiff_t>(last),
-                   [axis](const BuildItem& x, const BuildItem& y) {
-                     return x.centre[axis] < y.centre[axis];
-                   });
+  const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = all.begin() + static_cast<std::ptrdiff_t>(last);
+  std::sort(begin, end, [axis](const BuildItem& x, const BuildItem& y) {
+    return x.centre[axis] < y.centre[axis];
+  });
+  auto area = [](const glm::vec3& lo, const glm::vec3& hi) {
+    const glm::vec3 d = glm::max(hi - lo, glm::vec3(0));
+    return d.x * d.y + d.y * d.z + d.z * d.x;
+  };
+  const size_t n = last - first;
+  std::vector<float> leftCost(n);
+  glm::vec3 llo(1e30f), lhi(-1e30f);
+  for (size_t i = 0; i < n; ++i) {
+    const float* b = all[first + i].item.box;
+    llo = glm::min(llo, glm::vec3(b[0], b[1], b[2]));
+    lhi = glm::max(lhi, glm::vec3(b[3], b[4], b[5]));
+    leftCost[i] = area(llo, lhi) * static_cast<float>(i + 1);
+  }
+  size_t mid = first + n / 2;
+  float best = 1e38f;
+  glm::vec3 rlo(1e30f), rhi(-1e30f);
+  for (size_t i = n - 1; i > 0; --i) {  // right half [i, n)
+    const float* b = all[first + i].item.box;
+    rlo = glm::min(rlo, glm::vec3(b[0], b[1], b[2]));
+    rhi = glm::max(rhi, glm::vec3(b[3], b[4], b[5]));
+    const float cost = leftCost[i - 1] + area(rlo, rhi) * static_cast<float>(n - i);
+    if (cost < best) {
+      best = cost;
+      mid = first + i;
+    }
+  }
   BuildNode(tree, all, first, mid);
   node.index = BuildNode(tree, all, mid, last);
   node.count = -(axis + 1);
