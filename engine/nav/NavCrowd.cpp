@@ -96,6 +96,7 @@ void Corridor::Reset(dtPolyRef ref, const float* pos) {
   dtVcopy(target_, pos);
   path_[0] = ref;
   n_ = 1;
+  ++version_;
 }
 
 void Corridor::Set(const float* target, const dtPolyRef* path, int n) {
@@ -103,6 +104,7 @@ void Corridor::Set(const float* target, const dtPolyRef* path, int n) {
   dtVcopy(target_, target);
   std::memcpy(path_, path, sizeof(dtPolyRef) * static_cast<size_t>(n));
   n_ = n;
+  ++version_;
 }
 
 void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
@@ -141,6 +143,7 @@ void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
     return;
   }
   n_ = dtMergeCorridorStartMoved(path_, n_, kMaxPath, visited, nvisited);
+  ++version_;
   float h = pos_[1];
   query->getPolyHeight(path_[0], result, &h);
   result[1] = h;
@@ -161,7 +164,10 @@ void Corridor::OptimiseVisibility(const float* next, float range, dtNavMeshQuery
   float t = 0, normal[3];
   int nres = 0;
   query->raycast(path_[0], pos_, goal, filter, &t, normal, res, &nres, kMaxRes);
-  if (nres > 1 && t > 0.99f) n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+  if (nres > 1 && t > 0.99f) {
+    n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+    ++version_;
+  }
 }
 
 void Corridor::OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter) {
@@ -175,6 +181,7 @@ void Corridor::OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filt
   const dtStatus status = query->finalizeSlicedFindPathPartial(path_, n_, res, &nres, kMaxRes);
   if (dtStatusSucceed(status) && nres > 0) {
     n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+    ++version_;
   }
 }
 
@@ -244,6 +251,7 @@ int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
   ag.hasTarget = false;
   ag.targetRef = 0;
   ag.endPoly = 0;
+  ag.corners.valid = false;
   ag.walking = ref != 0;
   ag.active = true;
   return index;
@@ -292,6 +300,7 @@ void NavCrowd::CheckPaths() {
     if (!ag.active || !ag.walking) continue;
     ag.boundary.reset();
     ag.endPoly = 0;
+    ag.corners.valid = false;
     bool replan = false;
     if (!query_->isValidPolyRef(ag.corridor.first(), filter_)) {
       dtPolyRef ref = 0;
@@ -458,6 +467,35 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   float end[3];
   dtVcopy(end, ag.endAt);
 
+  // Past its first corner the funnel goes on as it did last time when that
+  // corner, where it was found and the path are the same: the rest of the
+  // corners are last time's.
+  CornerMemo& memo = ag.corners;
+  const std::uint32_t version = ag.corridor.version();
+  const bool recallable = memo.valid && memo.version == version;
+  int found = 0;
+  int firstN = -1, firstApexIndex = 0;
+  float firstApex[3] = {0, 0, 0};
+  bool recalled = false;
+  auto recall = [&](const float* apex, int apexIndex) {
+    firstN = n;
+    firstApexIndex = apexIndex;
+    dtVcopy(firstApex, apex);
+    if (!recallable || memo.firstN != n || memo.apexIndex != apexIndex ||
+        std::memcmp(memo.apex, apex, sizeof memo.apex) != 0 ||
+        std::memcmp(&memo.verts[(n - 1) * 3], &verts[(n - 1) * 3], sizeof(float) * 3) != 0 ||
+        memo.flags[n - 1] != flags[n - 1] || memo.refs[n - 1] != refs[n - 1]) {
+      return false;
+    }
+    const int rest = memo.n - n;
+    std::memcpy(&verts[n * 3], &memo.verts[n * 3], sizeof(float) * 3 * static_cast<size_t>(rest));
+    std::memcpy(&flags[n], &memo.flags[n], static_cast<size_t>(rest));
+    std::memcpy(&refs[n], &memo.refs[n], sizeof(dtPolyRef) * static_cast<size_t>(rest));
+    n = memo.n;
+    recalled = true;
+    return true;
+  };
+
   bool more = append(start, DT_STRAIGHTPATH_START, path[0]);
   if (more && npath > 1) {
     float apex[3], left[3], right[3];
@@ -501,6 +539,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
           dtVcopy(apex, left);
           apexIndex = leftIndex;
           more = append(apex, leftRef ? 0 : DT_STRAIGHTPATH_END, leftRef);
+          if (++found == 1 && recall(apex, apexIndex)) break;
           dtVcopy(left, apex);
           dtVcopy(right, apex);
           leftIndex = rightIndex = apexIndex;
@@ -518,6 +557,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
           dtVcopy(apex, right);
           apexIndex = rightIndex;
           more = append(apex, rightRef ? 0 : DT_STRAIGHTPATH_END, rightRef);
+          if (++found == 1 && recall(apex, apexIndex)) break;
           dtVcopy(left, apex);
           dtVcopy(right, apex);
           leftIndex = rightIndex = apexIndex;
@@ -527,7 +567,18 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
       }
     }
   }
-  if (more) append(end, DT_STRAIGHTPATH_END, 0);
+  if (more && !recalled) append(end, DT_STRAIGHTPATH_END, 0);
+  if (!recalled) {
+    memo.valid = true;
+    memo.version = version;
+    memo.n = n;
+    std::memcpy(memo.verts, verts, sizeof(float) * 3 * static_cast<size_t>(n));
+    std::memcpy(memo.flags, flags, static_cast<size_t>(n));
+    std::memcpy(memo.refs, refs, sizeof(dtPolyRef) * static_cast<size_t>(n));
+    memo.firstN = firstN;
+    memo.apexIndex = firstApexIndex;
+    dtVcopy(memo.apex, firstApex);
+  }
 
   // Corners the agent already stands on are passed.
   const float* pos = ag.corridor.pos();

@@ -49,6 +49,8 @@ class Corridor {
   int count() const { return n_; }
   dtPolyRef first() const { return n_ ? path_[0] : 0; }
   dtPolyRef last() const { return n_ ? path_[n_ - 1] : 0; }
+  // Moves on whenever the path or the target may have changed.
+  std::uint32_t version() const { return version_; }
 
   static constexpr int kMaxPath = 256;
 
@@ -57,6 +59,22 @@ class Corridor {
   float target_[3] = {0, 0, 0};
   dtPolyRef path_[kMaxPath] = {};
   int n_ = 0;
+  std::uint32_t version_ = 0;
+};
+
+// The corners last found, before those the agent stood on were passed, and
+// the state the funnel was in after the first corner past the start: from
+// that state on, the funnel only reads the path, its end and the portals.
+struct CornerMemo {
+  bool valid = false;
+  std::uint32_t version = 0;  // of the corridor
+  int n = 0;
+  float verts[DT_CROWDAGENT_MAX_CORNERS * 3] = {};
+  unsigned char flags[DT_CROWDAGENT_MAX_CORNERS] = {};
+  dtPolyRef refs[DT_CROWDAGENT_MAX_CORNERS] = {};
+  int firstN = -1;  // corners held right after the first one; -1 without one
+  int apexIndex = 0;
+  float apex[3] = {0, 0, 0};
 };
 
 struct CrowdAgent {
@@ -87,6 +105,7 @@ struct CrowdAgent {
   dtPolyRef endPoly = 0;
   float endFor[3] = {0, 0, 0};
   float endAt[3] = {0, 0, 0};
+  CornerMemo corners;
 };
 
 class NavCrowd {
