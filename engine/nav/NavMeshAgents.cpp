@@ -143,6 +143,9 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
                            a.gameObject().name(), target.x, target.y, target.z));
     crowd->ResetTarget(s.index);
     a.hasPath_ = false;
+    // Not given: asked again (the mesh may have changed under the agent
+    // since its last step), it is searched again.
+    s.hasRequest = false;
     return false;
   }
   // The path found here is the one walked: the crowd does not search again.

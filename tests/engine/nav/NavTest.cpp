@@ -216,6 +216,32 @@ TEST(NavAgent, WalksAroundAnObstaclePlacedAfterTheBuild) {
   EXPECT_NEAR(PathLength(shop.nav.CalculatePath({-5, 0, 0}, {5, 0, 0})), 10, 0.2f);
 }
 
+// The mesh can change between two frames: an obstacle taken away while the
+// carve queue is full rebuilds a tile at once, and an agent on it asked to
+// walk before the next frame is refused. Asked the same again, it must try
+// again rather than take the destination as already given.
+TEST(NavAgent, ADestinationRefusedOnAChangedMeshIsTriedAgain) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-5, 0, 0});
+  std::vector<engine::GameObject*> crates;
+  for (int i = 0; i < 70; ++i) {
+    const glm::vec3 at(-4.4f + 0.35f * float(i % 10), 0.5f, 1.0f + 0.3f * float(i / 10));
+    crates.push_back(&shop.Obstacle(at, {0.2f, 1, 0.2f})->gameObject());
+  }
+  shop.Frames(120);  // standing long enough to carve
+  ASSERT_FALSE(shop.nav.carvingPending());
+  // The 65th removal finds the queue full and rebuilds the agent's tile.
+  for (engine::GameObject* crate : crates) shop.world.DestroyImmediate(crate);
+  const glm::vec3 goal(5, 0, 0);
+  agent->SetDestination(goal);
+  for (int i = 0; i < 900 && glm::length(agent->transform().position() - goal) > 0.1f; ++i) {
+    shop.Frames(1);
+    agent->SetDestination(goal);  // as a customer asks every step
+  }
+  EXPECT_NEAR(agent->transform().position().x, 5, 0.1f);
+}
+
 // Paths are checked again only when a carve changes the mesh: the carves
 // that close a walked way or land on a standing agent must be seen at once.
 TEST(NavAgent, ACarveThatClosesTheWayStopsTheWalkerShortOfIt) {
