@@ -15,6 +15,29 @@ namespace engine {
 
 using namespace nav_impl;
 
+namespace {
+
+// DeltaAngle and NormalizeAngle to the bit, without the remainder where it
+// changes nothing: headings turn by a few degrees a frame.
+float TurnDelta(float current, float target) {
+  const float d = target - current;
+  if (!(d > -360.0f && d < 360.0f)) return DeltaAngle(current, target);
+  if (d > 180.0f) return d - 360.0f;
+  if (d <= -180.0f) return d + 360.0f;
+  return d;
+}
+
+float Heading(float degrees) {
+  if (!(degrees > -360.0f && degrees < 360.0f)) return NormalizeAngle(degrees);
+  float a = degrees;
+  if (a < 0) a += 360.0f;
+  if (a >= 360.0f) a -= 360.0f;
+  if (a > 359.9999f || a == 0.0f) a = 0.0f;
+  return a;
+}
+
+}  // namespace
+
 void NavMeshWorld::Impl::FillParams(AgentState& s) const {
   NavMeshAgent& a = *s.agent;
   dtCrowdAgentParams& p = s.params;
@@ -206,14 +229,14 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
       // rotation, unless code has turned the agent since.
       float yaw = s.hasTurned && t.rotation() == s.turned ? s.yaw : t.eulerAngles().y;
       float want = glm::degrees(std::atan2(vel.x, vel.z));
-      float delta = DeltaAngle(yaw, want);
+      float delta = TurnDelta(yaw, want);
       float most = a.angularSpeed * dt;
-      yaw = NormalizeAngle(yaw + std::clamp(delta, -most, most));
+      yaw = Heading(yaw + std::clamp(delta, -most, most));
       const glm::quat heading = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
       t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0), heading);
       s.written = t.position();
       // What a root's rotation reads back, without working its pose out now.
-      s.turned = glm::normalize(heading);
+      s.turned = t.parent() ? glm::normalize(heading) : t.localRotation();
       s.yaw = yaw;
       s.hasTurned = true;
     } else {
