@@ -112,27 +112,35 @@ void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
   if (n_ == 0) return;
   // Most steps end inside the polygon they start in: no search, the path
   // stays, and on a level polygon the height is its own.
-  const dtMeshTile* tile = nullptr;
-  const dtPoly* poly = nullptr;
-  if (dtStatusSucceed(query->getAttachedNavMesh()->getTileAndPolyByRef(path_[0], &tile, &poly)) &&
-      poly->getType() == DT_POLYTYPE_GROUND) {
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    const int nv = poly->vertCount;
-    bool level = tile->detailMeshes[poly - tile->polys].vertCount == 0;
-    for (int i = 0; i < nv; ++i) {
-      dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-      level = level && verts[i * 3 + 1] == verts[1];
+  Shape& shape = shape_;
+  if (shape.ref != path_[0]) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    shape.ref = 0;
+    shape.ground = false;
+    if (dtStatusSucceed(
+            query->getAttachedNavMesh()->getTileAndPolyByRef(path_[0], &tile, &poly))) {
+      shape.ref = path_[0];
+      shape.ground = poly->getType() == DT_POLYTYPE_GROUND;
     }
-    if (dtPointInPolygon(npos, verts, nv)) {
-      float h = pos_[1];
-      if (level) {
-        h = verts[1];
-      } else {
-        query->getPolyHeight(path_[0], npos, &h);
+    if (shape.ground) {
+      shape.nv = poly->vertCount;
+      shape.level = tile->detailMeshes[poly - tile->polys].vertCount == 0;
+      for (int i = 0; i < shape.nv; ++i) {
+        dtVcopy(&shape.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        shape.level = shape.level && shape.verts[i * 3 + 1] == shape.verts[1];
       }
-      dtVset(pos_, npos[0], h, npos[2]);
-      return;
     }
+  }
+  if (shape.ground && dtPointInPolygon(npos, shape.verts, shape.nv)) {
+    float h = pos_[1];
+    if (shape.level) {
+      h = shape.verts[1];
+    } else {
+      query->getPolyHeight(path_[0], npos, &h);
+    }
+    dtVset(pos_, npos[0], h, npos[2]);
+    return;
   }
   static constexpr int kMaxVisited = 16;
   float result[3];
@@ -252,6 +260,7 @@ int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
   ag.targetRef = 0;
   ag.endPoly = 0;
   ag.corners.valid = false;
+  ag.portals.n = 0;
   ag.walking = ref != 0;
   ag.active = true;
   return index;
@@ -297,10 +306,13 @@ void NavCrowd::CheckPaths() {
   portals_.clear();
   for (int i = 0; i < capacity_; ++i) {
     CrowdAgent& ag = agents_[i];
+    // Every agent's memos go with the portals they point into.
+    ag.corners.valid = false;
+    ag.portals.n = 0;
+    ag.corridor.MeshChanged();
     if (!ag.active || !ag.walking) continue;
     ag.boundary.reset();
     ag.endPoly = 0;
-    ag.corners.valid = false;
     bool replan = false;
     if (!query_->isValidPolyRef(ag.corridor.first(), filter_)) {
       dtPolyRef ref = 0;
@@ -389,7 +401,7 @@ int NavCrowd::Neighbours(int self, dtCrowdNeighbour* out) const {
 
 // The edge shared by two neighbouring polygons, left and right seen from
 // `from`; narrowed to the overlap where the link crosses a tile border.
-const NavCrowd::Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
+const Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
   const std::uint64_t key = (static_cast<std::uint64_t>(from) << 32) | to;
   auto [it, fresh] = portals_.try_emplace(key);
   Portal& p = it->second;
@@ -426,6 +438,19 @@ const NavCrowd::Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
     dtVlerp(p.right, v0, v1, link->bmax * s);
   }
   p.ok = true;
+  return p;
+}
+
+const Portal& NavCrowd::PortalAt(CrowdAgent& ag, int i) {
+  PortalMemo& memo = ag.portals;
+  if (memo.version != ag.corridor.version()) {
+    memo.version = ag.corridor.version();
+    memo.n = 0;
+  }
+  if (i < memo.n) return *memo.portals[i];
+  const dtPolyRef* path = ag.corridor.path();
+  const Portal& p = PortalOf(path[i], path[i + 1]);
+  if (i == memo.n && i < PortalMemo::kMost) memo.portals[memo.n++] = &p;
   return p;
 }
 
@@ -508,7 +533,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
       const float* l;
       const float* r;
       if (i + 1 < npath) {
-        const Portal& portal = PortalOf(path[i], path[i + 1]);
+        const Portal& portal = PortalAt(ag, i);
         if (!portal.ok) {
           // The path runs into a polygon that went: it ends here.
           float clamped[3];
@@ -716,8 +741,11 @@ void NavCrowd::Update(float dt) {
   for (int i : walkers_) Plan(agents_[i]);
   for (int i : walkers_) Integrate(agents_[i], dt);
 
-  // Agents that overlap push each other apart, half the overlap each.
+  // Agents that overlap push each other apart, half the overlap each. A
+  // round in which nobody overlapped moved nobody, so the rounds after it
+  // would find the same.
   for (int iter = 0; iter < kCollisionIterations; ++iter) {
+    bool pushed = false;
     for (int i : walkers_) {
       CrowdAgent& ag = agents_[i];
       dtVset(ag.disp, 0, 0, 0);
@@ -747,9 +775,13 @@ void NavCrowd::Update(float dt) {
         dtVmad(ag.disp, ag.disp, diff, pen);
         w += 1.0f;
       }
-      if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
+      if (w > 0.0001f) {
+        dtVscale(ag.disp, ag.disp, 1.0f / w);
+        pushed = true;
+      }
     }
     for (int i : walkers_) dtVadd(agents_[i].npos, agents_[i].npos, agents_[i].disp);
+    if (!pushed) break;
   }
 
   // Along the mesh to where the agent would be; one that did not move is

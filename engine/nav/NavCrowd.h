@@ -42,6 +42,8 @@ class Corridor {
   // A short search from here over the polygons ahead, for a better way.
   void OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter);
   bool IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const;
+  // The mesh changed: what was read off its polygons is read again.
+  void MeshChanged() { shape_ = Shape{}; }
 
   const float* pos() const { return pos_; }
   const float* target() const { return target_; }
@@ -60,6 +62,14 @@ class Corridor {
   dtPolyRef path_[kMaxPath] = {};
   int n_ = 0;
   std::uint32_t version_ = 0;
+  // The outline of the polygon stood on, as last read off the mesh.
+  struct Shape {
+    dtPolyRef ref = 0;
+    bool ground = false;
+    bool level = false;  // no detail, every corner at one height
+    int nv = 0;
+    float verts[DT_VERTS_PER_POLYGON * 3] = {};
+  } shape_;
 };
 
 // The corners last found, before those the agent stood on were passed, and
@@ -75,6 +85,20 @@ struct CornerMemo {
   int firstN = -1;  // corners held right after the first one; -1 without one
   int apexIndex = 0;
   float apex[3] = {0, 0, 0};
+};
+
+// The edge between two neighbouring polygons of a path.
+struct Portal {
+  float left[3], right[3];
+  bool ok;
+};
+
+// The portals of the first steps of a path, while the path is the same.
+struct PortalMemo {
+  static constexpr int kMost = 16;
+  std::uint32_t version = 0;  // of the corridor
+  int n = 0;                  // held; 0 when not valid
+  const Portal* portals[kMost] = {};
 };
 
 struct CrowdAgent {
@@ -106,6 +130,7 @@ struct CrowdAgent {
   float endFor[3] = {0, 0, 0};
   float endAt[3] = {0, 0, 0};
   CornerMemo corners;
+  PortalMemo portals;
 };
 
 class NavCrowd {
@@ -135,16 +160,13 @@ class NavCrowd {
   dtObstacleAvoidanceParams avoidance[DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS]{};
 
  private:
-  struct Portal {
-    float left[3], right[3];
-    bool ok;
-  };
-
   void CheckPaths();
   void Replan(CrowdAgent& ag);
   void OptimiseTopology(float dt);
   int Neighbours(int self, dtCrowdNeighbour* out) const;
   const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
+  // The portal from path[i] to path[i + 1] of the agent's corridor.
+  const Portal& PortalAt(CrowdAgent& ag, int i);
   int FindCorners(CrowdAgent& ag);
   void Steer(CrowdAgent& ag);
   bool OnCourseToMeet(const CrowdAgent& ag) const;
@@ -159,6 +181,7 @@ class NavCrowd {
   dtObstacleAvoidanceQuery* avoider_ = nullptr;
   bool meshChanged_ = false;
   std::vector<int> walkers_;  // this step's agents on the mesh, in place order
+  // Node-based: the agents' memos point into it until it is cleared.
   std::unordered_map<std::uint64_t, Portal> portals_;
 };
 
