@@ -176,6 +176,40 @@ TEST(Raycast, SeesCollidersWhereCodeMovedReparentedOrScaledThem) {
   EXPECT_NEAR(scene.physics.Raycast({-5, 0, 0}, {1, 0, 0}).distance, 5.5f, 1e-3f);
 }
 
+// A body code moves between steps (a car driven along its waypoints, a crate
+// put down) is where its transform says as soon as the transforms are synced:
+// a ray sees it at its new place, far from the old one, and not at the old.
+TEST(Raycast, SeesBodiesWhereCodeMovedThemBetweenSteps) {
+  struct Case {
+    const char* what;
+    bool kinematic;
+    bool frame;  // picked up by a frame without a physics step, else by SyncTransforms
+  };
+  const Case cases[] = {{"kinematic, synced", true, false},
+                        {"kinematic, next frame", true, true},
+                        {"simulated, synced", false, false},
+                        {"simulated, next frame", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Walls scene;  // "Near" at x = 5 on z = 0
+    engine::BoxCollider* car = scene.Box("Car", {3, 0, 0}, {1, 1, 1});
+    auto* body = car->gameObject().AddComponent<engine::Rigidbody>();
+    body->isKinematic = c.kinematic;
+    body->useGravity = false;
+    scene.Steps(3);
+    ASSERT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Car");
+
+    car->transform().SetPosition({3, 0, 20});
+    if (c.frame) {
+      scene.world.Step(0.001f);
+    } else {
+      scene.physics.SyncTransforms();
+    }
+    EXPECT_EQ(scene.Aim({0, 0, 20}, 100, kAllLayers), "Car");
+    EXPECT_EQ(scene.Aim({0, 0, 0}, 100, kAllLayers), "Near");
+  }
+}
+
 // Long after a collider was placed, code may change its settings in place;
 // the next frame must see each of them.
 TEST(Raycast, SeesSettingsCodeChangedOnStandingColliders) {
