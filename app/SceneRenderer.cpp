@@ -333,10 +333,14 @@ void SceneRenderer::Upload() {
   // lamps that reach it, like the opaque ones.
   transparentFirst_ = instances_.size();
   transparentLamps_.clear();
+  transparentShown_.clear();
   for (const TransparentDraw& t : frame_.transparent) {
     instances_.push_back(t.instance);
     transparentLamps_.push_back(
         LampsReaching(lamps, glm::vec3(t.instance.model[3]), RadiusOf(t.instance)) | kSunReaches);
+    // Out of view or behind a large face, none of its pixels would pass the depth test.
+    transparentShown_.push_back(view.Sees(glm::vec3(t.instance.model[3]), RadiusOf(t.instance)) &&
+                                !occluders_.Hides(t.instance));
   }
   outlineFirst_ = instances_.size();
   for (const OutlineDraw& o : frame_.outlines) instances_.push_back(o.instance);
@@ -676,6 +680,7 @@ void SceneRenderer::DrawTransparent() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (size_t i = 0; i < frame_.transparent.size(); ++i) {
+    if (!transparentShown_[i]) continue;
     UseLit(transparentLamps_[i]);
     DrawInstances(int(frame_.transparent[i].shape), transparentFirst_ + i, 1);
   }

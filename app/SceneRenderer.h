@@ -101,6 +101,7 @@ class SceneRenderer {
   Occluders occluders_;
   size_t transparentFirst_ = 0;
   std::vector<LampMask> transparentLamps_;  // one set for each see-through draw
+  std::vector<uint8_t> transparentShown_;   // and whether it can show at all
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint haloVao_ = 0, haloBuffer_ = 0;
