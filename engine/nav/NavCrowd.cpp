@@ -512,10 +512,11 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
         memo.flags[n - 1] != flags[n - 1] || memo.refs[n - 1] != refs[n - 1]) {
       return false;
     }
-    const int rest = memo.n - n;
-    std::memcpy(&verts[n * 3], &memo.verts[n * 3], sizeof(float) * 3 * static_cast<size_t>(rest));
-    std::memcpy(&flags[n], &memo.flags[n], static_cast<size_t>(rest));
-    std::memcpy(&refs[n], &memo.refs[n], sizeof(dtPolyRef) * static_cast<size_t>(rest));
+    // Up to here both runs hold the same corners but for where the first,
+    // the start, stands: whole arrays copy faster than their tails.
+    std::memcpy(ag.cornerVerts + 3, memo.verts + 3, sizeof memo.verts - sizeof(float) * 3);
+    std::memcpy(ag.cornerFlags, memo.flags, sizeof memo.flags);
+    std::memcpy(ag.cornerPolys, memo.refs, sizeof memo.refs);
     n = memo.n;
     recalled = true;
     return true;
@@ -597,9 +598,9 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
     memo.valid = true;
     memo.version = version;
     memo.n = n;
-    std::memcpy(memo.verts, verts, sizeof(float) * 3 * static_cast<size_t>(n));
-    std::memcpy(memo.flags, flags, static_cast<size_t>(n));
-    std::memcpy(memo.refs, refs, sizeof(dtPolyRef) * static_cast<size_t>(n));
+    std::memcpy(memo.verts, verts, sizeof memo.verts);
+    std::memcpy(memo.flags, flags, sizeof memo.flags);
+    std::memcpy(memo.refs, refs, sizeof memo.refs);
     memo.firstN = firstN;
     memo.apexIndex = firstApexIndex;
     dtVcopy(memo.apex, firstApex);
@@ -611,9 +612,11 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   while (skip < n && dtVdist2DSqr(&verts[skip * 3], pos) <= dtSqr(kMinCornerDistance)) ++skip;
   if (skip > 0) {
     n -= skip;
-    std::memmove(verts, verts + skip * 3, sizeof(float) * 3 * static_cast<size_t>(n));
-    std::memmove(flags, flags + skip, static_cast<size_t>(n));
-    std::memmove(refs, refs + skip, sizeof(dtPolyRef) * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      dtVcopy(&verts[k * 3], &verts[(k + skip) * 3]);
+      flags[k] = flags[k + skip];
+      refs[k] = refs[k + skip];
+    }
   }
   return n;
 }

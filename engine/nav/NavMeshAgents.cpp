@@ -198,7 +198,8 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     NavMeshAgent& a = *s.agent;
     if (s.index < 0 && !Place(s)) continue;
     // Placed by code: the agent goes there.
-    if (glm::length(a.transform().position() - s.written) > kMovedByCode) {
+    const glm::vec3 at = a.transform().position();
+    if (at != s.written && glm::length(at - s.written) > kMovedByCode) {
       glm::vec3 goal = s.requested;
       bool had = a.hasPath_;
       Unplace(s);
