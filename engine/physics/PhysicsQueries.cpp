@@ -99,6 +99,7 @@ struct RayProbe final : btBroadphaseRayCallback {
   glm::vec3 direction{0};
   float reach = 0;
   LayerMask mask = kAllLayers;
+  const Transform* ignore = nullptr;  // with what lies under it
   const ColliderProxy* best = nullptr;
   ShapeHit hit{0, glm::vec3(0)};
 
@@ -112,6 +113,7 @@ struct RayProbe final : btBroadphaseRayCallback {
     const ColliderGeometry& g = p.geometry;
     std::optional<ShapeHit> h = RayShape(g, origin, direction);
     if (!h || h->t > reach) return 1e30f;
+    if (ignore && p.collider->transform().IsChildOf(*ignore)) return 1e30f;
     if (best && h->t >= hit.t) {
       if (h->t == hit.t) tied = true;
       return h->t;
@@ -429,7 +431,8 @@ void PhysicsWorld::Impl::TakeRayMovers() {
 }
 
 RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                 float maxDistance, LayerMask layerMask) {
+                                 float maxDistance, LayerMask layerMask,
+                                 const Transform* ignore) {
   RaycastHit hit;
   float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0)) return hit;
@@ -442,6 +445,7 @@ RaycastHit PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
   probe.direction = dir;
   probe.reach = maxDistance;
   probe.mask = layerMask;
+  probe.ignore = ignore;
   Ray ray;
   ray.o = origin;
   int octant = 0;

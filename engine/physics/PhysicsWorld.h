@@ -21,6 +21,7 @@
 namespace engine {
 
 class World;
+class Transform;
 class Rigidbody;
 class CharacterController;
 
@@ -47,9 +48,12 @@ class PhysicsWorld final : public System {
   glm::vec3 gravity{0, -9.81f, 0};
 
   // The nearest solid collider on the ray within `maxDistance` whose layer is
-  // in `layerMask`. Triggers are never hit, nor a collider the ray starts in.
+  // in `layerMask`. Triggers are never hit, nor a collider the ray starts in,
+  // nor one on `ignore` or under it (a ray cast from inside a car looks past
+  // the car's own body and parts in one cast).
   RaycastHit Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                     float maxDistance = kMaxRayDistance, LayerMask layerMask = kAllLayers);
+                     float maxDistance = kMaxRayDistance, LayerMask layerMask = kAllLayers,
+                     const Transform* ignore = nullptr);
   // Every collider, triggers included, touching the box. In registration order.
   std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                     const glm::quat& rotation = glm::quat(1, 0, 0, 0),

@@ -43,18 +43,10 @@ bool AICarWaypoint::ObstacleAhead() {
   auto* physics = world().GetSystem<engine::PhysicsWorld>();
   if (!physics || obstacleDetectionDistance <= 0) return false;
   const glm::vec3 direction = transform().forward();
-  glm::vec3 origin = transform().position() + transform().rotation() * raycastOffset;
-  float left = obstacleDetectionDistance;
-  // The car's own body may lie on the ray: look past it.
-  for (int i = 0; i < 8 && left > 0; ++i) {
-    engine::RaycastHit hit = physics->Raycast(origin, direction, left, obstacleLayer);
-    if (!hit) return false;
-    if (!hit.collider->transform().IsChildOf(transform())) return true;
-    const float past = hit.distance + 0.01f;
-    origin += direction * past;
-    left -= past;
-  }
-  return false;
+  const glm::vec3 origin = transform().position() + transform().rotation() * raycastOffset;
+  // The car's own body may lie on the ray: the ray looks past it.
+  return static_cast<bool>(
+      physics->Raycast(origin, direction, obstacleDetectionDistance, obstacleLayer, &transform()));
 }
 
 engine::Transform* AICarWaypoint::CurrentWaypoint() {

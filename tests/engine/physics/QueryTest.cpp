@@ -210,6 +210,42 @@ TEST(Raycast, SeesBodiesWhereCodeMovedThemBetweenSteps) {
   }
 }
 
+// A ray may leave out an object with everything under it: a car looking
+// ahead from inside its own body sees past the body and its parts, whether
+// they move as a body or stand, and not past anything else.
+TEST(Raycast, LeavesOutTheObjectItIsToldToIgnoreWithItsChildren) {
+  for (bool asBody : {false, true}) {
+    SCOPED_TRACE(asBody ? "a body" : "standing");
+    Walls scene;  // "Near" at x = 5
+    engine::BoxCollider* car = scene.Box("Car", {2, 0, 0}, {3, 1, 1});  // x from 0.5 to 3.5
+    engine::BoxCollider* bumper = scene.Box("Bumper", {3.75f, 0, 0}, {0.5f, 1, 1});
+    bumper->transform().SetParent(&car->transform());
+    engine::BoxCollider* mirror = scene.Box("Mirror", {4.25f, 0, 0}, {0.5f, 1, 1});
+    mirror->transform().SetParent(&bumper->transform());
+    scene.Box("Other", {4.5f, 0, 3}, {0.5f, 1, 1});  // beside the car, not under it
+    if (asBody) car->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
+    scene.Steps(2);
+    struct Case {
+      engine::Transform* ignore;
+      glm::vec3 origin;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, {2, 0, 0}, "Bumper"},  // starts inside the car: the car is not seen
+        {&car->transform(), {2, 0, 0}, "Near"},
+        {&bumper->transform(), {2, 0, 0}, "Near"},   // the bumper and the mirror on it
+        {&mirror->transform(), {2, 0, 0}, "Bumper"},  // not the mirror's parents
+        {&car->transform(), {-1, 0, 0}, "Near"},      // from outside, through all of it
+        {&car->transform(), {0, 0, 3}, "Other"},
+    };
+    for (const Case& c : cases) {
+      engine::RaycastHit hit = scene.physics.Raycast(c.origin, {1, 0, 0}, 100, kAllLayers, c.ignore);
+      EXPECT_EQ(hit ? hit.collider->gameObject().name() : "", c.expected)
+          << (c.ignore ? c.ignore->gameObject().name() : "nothing") << " left out";
+    }
+  }
+}
+
 // Long after a collider was placed, code may change its settings in place;
 // the next frame must see each of them.
 TEST(Raycast, SeesSettingsCodeChangedOnStandingColliders) {
