@@ -381,22 +381,31 @@ void NavCrowd::OptimiseTopology(float dt) {
   }
 }
 
-int NavCrowd::Neighbours(int self, dtCrowdNeighbour* out) const {
-  const CrowdAgent& me = agents_[self];
-  const float range = me.params.collisionQueryRange;
-  int n = 0;
-  for (int j : walkers_) {
-    const CrowdAgent& other = agents_[j];
-    if (j == self) continue;
-    float diff[3];
-    dtVsub(diff, me.npos, other.npos);
-    if (std::abs(diff[1]) >= (me.params.height + other.params.height) / 2.0f) continue;
-    diff[1] = 0;
-    const float distSqr = dtVlenSqr(diff);
-    if (distSqr > dtSqr(range)) continue;
-    n = AddNeighbour(j, distSqr, out, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+// Each pair is measured once, for both: the distance is the same either way
+// round, and each agent still hears of the others in place order.
+void NavCrowd::FindNeighbours() {
+  for (int i : walkers_) agents_[i].nneis = 0;
+  const int count = static_cast<int>(walkers_.size());
+  for (int a = 0; a < count; ++a) {
+    CrowdAgent& me = agents_[walkers_[a]];
+    const float range = me.params.collisionQueryRange;
+    for (int b = a + 1; b < count; ++b) {
+      CrowdAgent& other = agents_[walkers_[b]];
+      float diff[3];
+      dtVsub(diff, me.npos, other.npos);
+      if (std::abs(diff[1]) >= (me.params.height + other.params.height) / 2.0f) continue;
+      diff[1] = 0;
+      const float distSqr = dtVlenSqr(diff);
+      if (distSqr <= dtSqr(range)) {
+        me.nneis = AddNeighbour(walkers_[b], distSqr, me.neis, me.nneis,
+                                DT_CROWDAGENT_MAX_NEIGHBOURS);
+      }
+      if (distSqr <= dtSqr(other.params.collisionQueryRange)) {
+        other.nneis = AddNeighbour(walkers_[a], distSqr, other.neis, other.nneis,
+                                   DT_CROWDAGENT_MAX_NEIGHBOURS);
+      }
+    }
   }
-  return n;
 }
 
 // The edge shared by two neighbouring polygons, left and right seen from
@@ -724,8 +733,8 @@ void NavCrowd::Update(float dt) {
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(range * 0.25f)) {
       ag.boundary.update(ag.corridor.first(), ag.npos, range, query_, filter_);
     }
-    ag.nneis = Neighbours(i, ag.neis);
   }
+  FindNeighbours();
 
   // Corners to steer by, and a shortcut where the corner after next is in sight.
   for (int i : walkers_) {

@@ -163,7 +163,7 @@ class NavCrowd {
   void CheckPaths();
   void Replan(CrowdAgent& ag);
   void OptimiseTopology(float dt);
-  int Neighbours(int self, dtCrowdNeighbour* out) const;
+  void FindNeighbours();
   const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
   // The portal from path[i] to path[i + 1] of the agent's corridor.
   const Portal& PortalAt(CrowdAgent& ag, int i);
