@@ -1,6 +1,7 @@
 #include "app/LampLists.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,82 @@ void FacesAsCells(const MeshInstance& box, const glm::vec3& eye, float cell, int
       }
     }
   }
+}
+
+namespace {
+
+// The up axis of a mesh's own frame, when it points straight up.
+bool Upright(const MeshInstance& i) {
+  const glm::vec3 up(i.model[1]);
+  const float length = glm::length(up);
+  return length > 1e-6f && up.y > 0.9999f * length;
+}
+
+// Whether the upward face of a box or plane holds every corner of the
+// patch's footprint (in its own frame, where the face is -0.5 to 0.5).
+bool Holds(const MeshInstance& face, bool plane, const std::array<glm::vec3, 4>& corners,
+           float bottom) {
+  if (!Upright(face) || face.size.x <= 0 || face.size.z <= 0) return false;
+  const float top =
+      face.model[3].y + (plane ? 0.0f : 0.5f * glm::length(glm::vec3(face.model[1])) * face.size.y);
+  if (top > bottom + 1e-3f || top < bottom - kPaintGap) return false;
+  const glm::mat4 toLocal =
+      glm::inverse(face.model * glm::scale(glm::mat4(1), glm::vec3(face.size.x, 1, face.size.z)));
+  for (const glm::vec3& c : corners) {
+    const glm::vec3 q(toLocal * glm::vec4(c, 1));
+    if (std::abs(q.x) > 0.5f + 1e-4f || std::abs(q.z) > 0.5f + 1e-4f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AsFloorPaint(const MeshInstance& patch, const std::vector<MeshInstance>& boxes,
+                  const std::vector<MeshInstance>& planes, FloorPaint& out) {
+  const glm::vec3 size(patch.size);
+  if (glm::vec3(patch.emission) != glm::vec3(0) || !Upright(patch) || size.x <= 0 ||
+      size.y <= 0 || size.z <= 0) {
+    return false;
+  }
+  const float thickness = glm::length(glm::vec3(patch.model[1])) * size.y;
+  if (thickness > kPaintThickness) return false;
+  const float bottom = patch.model[3].y - 0.5f * thickness;
+  std::array<glm::vec3, 4> corners;
+  for (int k = 0; k < 4; ++k) {
+    const glm::vec3 local((k & 1 ? 0.5f : -0.5f) * size.x, -0.5f * size.y,
+                          (k & 2 ? 0.5f : -0.5f) * size.z);
+    corners[size_t(k)] = glm::vec3(patch.model * glm::vec4(local, 1));
+  }
+  const bool held =
+      std::any_of(boxes.begin(), boxes.end(),
+                  [&](const MeshInstance& b) { return Holds(b, false, corners, bottom); }) ||
+      std::any_of(planes.begin(), planes.end(),
+                  [&](const MeshInstance& p) { return Holds(p, true, corners, bottom); });
+  if (!held) return false;
+  out.toLocal = glm::inverse(patch.model * glm::scale(glm::mat4(1), size));
+  out.color = patch.color;
+  out.below = -0.5f - kPaintGap / size.y / glm::length(glm::vec3(patch.model[1]));
+  // The world bounds of the footprint, from the bottom less the gap to the top.
+  out.low = glm::vec3(1e30f);
+  out.high = glm::vec3(-1e30f);
+  for (const glm::vec3& c : corners) {
+    out.low = glm::min(out.low, c);
+    out.high = glm::max(out.high, c);
+  }
+  out.low.y = bottom - kPaintGap;
+  out.high.y = bottom + thickness;
+  return true;
+}
+
+bool PaintReaches(const FloorPaint& paint, const MeshInstance& mesh) {
+  // Every shape lies within its unit box scaled by its size: its world box,
+  // tight for the floor's level cells and tiles.
+  const glm::vec3 centre(mesh.model[3]);
+  glm::vec3 half(0);
+  for (int a = 0; a < 3; ++a) half += glm::abs(glm::vec3(mesh.model[a])) * (0.5f * std::abs(mesh.size[a]));
+  half += 1e-4f;
+  return glm::all(glm::lessThanEqual(centre - half, paint.high)) &&
+         glm::all(glm::greaterThanEqual(centre + half, paint.low));
 }
 
 void GroupByLamps(std::vector<LitInstance>& list, std::size_t maxRuns,

@@ -18,7 +18,9 @@ using LampMask = std::uint32_t;
 // Set for meshes the sun may light; faces turned from it draw without its
 // light and shadow. Merging sets keeps it when either has it.
 inline constexpr LampMask kSunReaches = LampMask(1) << 31;
-static_assert(FrameScene::kMaxPointLights <= 31);
+// Set for meshes that may lie under a painted patch (FloorPaint).
+inline constexpr LampMask kPainted = LampMask(1) << 30;
+static_assert(FrameScene::kMaxPointLights <= 30);
 
 // The lamps whose range reaches into a sphere.
 LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,
@@ -31,6 +33,32 @@ LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3
 // box's sizes must not be negative.
 void FacesAsCells(const MeshInstance& box, const glm::vec3& eye, float cell, int maxPerAxis,
                   std::vector<MeshInstance>& out);
+
+// A see-through patch painted flat on a surface (the marked bay on the
+// floor). The same light falls on the patch and on what lies under it, so
+// blending its colour into that surface's before the light gives what
+// drawing the patch over it gives, without shading its pixels twice.
+struct FloorPaint {
+  glm::mat4 toLocal{1};  // world to the patch's unit box (-0.5 to 0.5)
+  glm::vec4 color{0};    // rgb, and a: how much of the surface it covers
+  float below = -0.5f;   // the box's local height down to which surfaces take it
+  glm::vec3 low{0}, high{0};  // the world box of what takes it
+};
+
+// How far under a patch's bottom the surface it lies on may be, and how
+// thin a patch must be.
+inline constexpr float kPaintGap = 0.02f;
+inline constexpr float kPaintThickness = 0.01f;
+
+// The patch a see-through box is, if it is one: no emission, its up axis
+// vertical, at most kPaintThickness thick, its footprint wholly on the
+// upward face of one box or plane of `boxes` or `planes` that lies at most
+// kPaintGap under it (so no part of it can float over nothing).
+bool AsFloorPaint(const MeshInstance& patch, const std::vector<MeshInstance>& boxes,
+                  const std::vector<MeshInstance>& planes, FloorPaint& out);
+
+// Whether a mesh's bounds reach into what the patch paints.
+bool PaintReaches(const FloorPaint& paint, const MeshInstance& mesh);
 
 // A mesh to draw lit, with its lamps and its squared distance from the eye.
 struct LitInstance {

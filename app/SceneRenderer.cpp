@@ -268,6 +268,38 @@ void SceneRenderer::Upload() {
   const std::vector<PointLightDraw>& lamps = frame_.pointLights;
   const glm::vec3 toSun = -glm::normalize(frame_.sunDirection);
   litFaces_.clear();
+  // Flat see-through patches on a floor are blended into it by the lit
+  // pass; the meshes that may lie under one take the form that does it.
+  paints_.clear();
+  painted_.assign(frame_.transparent.size(), false);
+  // The largest patch: every pixel of the draws it reaches pays for it.
+  size_t chosen = frame_.transparent.size();
+  float largest = 0;
+  FloorPaint paint;
+  for (size_t t = 0; t < frame_.transparent.size(); ++t) {
+    const TransparentDraw& d = frame_.transparent[t];
+    const float area = glm::length(glm::vec3(d.instance.model[0])) * d.instance.size.x *
+                       glm::length(glm::vec3(d.instance.model[2])) * d.instance.size.z;
+    FloorPaint candidate;
+    if (d.shape == Shape::Box && area > largest &&
+        view.Sees(glm::vec3(d.instance.model[3]), RadiusOf(d.instance)) &&
+        AsFloorPaint(d.instance, frame_.opaque[size_t(Shape::Box)],
+                     frame_.opaque[size_t(Shape::Plane)], candidate)) {
+      chosen = t;
+      largest = area;
+      paint = candidate;
+    }
+  }
+  if (chosen < frame_.transparent.size()) {
+    paints_.push_back(paint);
+    painted_[chosen] = true;
+  }
+  auto paintOn = [this](const MeshInstance& mesh) {
+    for (const FloorPaint& p : paints_) {
+      if (PaintReaches(p, mesh)) return kPainted;
+    }
+    return LampMask(0);
+  };
   // Meshes wholly behind a large face nearer the eye are left out: the face
   // covers every pixel they would have drawn.
   occluders_.Build(viewProj_, eye, frame_.renderSize, frame_.opaque[size_t(Shape::Box)],
@@ -296,12 +328,12 @@ void SceneRenderer::Upload() {
             // ends at -0.35) and no highlight: no shadow taps for it.
             const glm::vec3 outward = glm::normalize(glm::vec3(c.model[1]));
             const LampMask sun = glm::dot(outward, toSun) < kSunBehind ? 0 : kSunReaches;
-            litFaces_.push_back(
-                {c, LampsReaching(lamps, at, r) | sun, glm::dot(at - eye, at - eye)});
+            litFaces_.push_back({c, LampsReaching(lamps, at, r) | sun | paintOn(c),
+                                 glm::dot(at - eye, at - eye)});
           }
         } else {
-          out.push_back(
-              {i, LampsReaching(lamps, centre, radius) | kSunReaches, distance * distance});
+          out.push_back({i, LampsReaching(lamps, centre, radius) | kSunReaches | paintOn(i),
+                         distance * distance});
         }
       }
       if (shadowsWanted_ && i.size.w > 0.5f && radius >= kSmallestCaster) {
@@ -519,14 +551,21 @@ void SceneRenderer::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
-const ShaderProgram& SceneRenderer::LitProgram(int lights, bool sun) {
+size_t SceneRenderer::LitIndex(int lights, bool sun, bool paint) {
+  constexpr size_t kCounts = FrameScene::kMaxPointLights + 1;
   const auto count = static_cast<size_t>(std::clamp(lights, 0, FrameScene::kMaxPointLights));
-  const size_t at = sun ? count : FrameScene::kMaxPointLights + 1 + count;
+  return (paint ? 2 * kCounts : 0) + (sun ? 0 : kCounts) + count;
+}
+
+const ShaderProgram& SceneRenderer::LitProgram(int lights, bool sun, bool paint) {
+  const auto count = static_cast<size_t>(std::clamp(lights, 0, FrameScene::kMaxPointLights));
+  const size_t at = LitIndex(lights, sun, paint);
   if (!litForLights_[at] && !litFailed_[at]) {
     const shaders::ProgramSource& p = shaders::Programs()[0];
     auto program = std::make_unique<ShaderProgram>();
     std::string defines = std::string(p.defines) + "\n#define LIGHT_COUNT " + std::to_string(count);
     if (!sun) defines += "\n#define SUN_BEHIND 1";
+    if (paint) defines += "\n#define PAINT 1";
     if (program->Build(shaderHeader_.c_str(), defines, p.vertex, p.fragment, p.name)) {
       litForLights_[at] = std::move(program);
     } else {
@@ -540,25 +579,27 @@ void SceneRenderer::BuildNextLitProgram() {
   while (litAhead_ < kLitPrograms) {
     const size_t at = litAhead_++;
     if (litForLights_[at] || litFailed_[at]) continue;
-    const bool sun = at <= size_t(FrameScene::kMaxPointLights);
-    LitProgram(static_cast<int>(sun ? at : at - FrameScene::kMaxPointLights - 1), sun);
+    constexpr size_t kCounts = FrameScene::kMaxPointLights + 1;
+    const size_t form = at / kCounts;
+    LitProgram(static_cast<int>(at % kCounts), form % 2 == 0, form >= 2);
     return;
   }
 }
 
 void SceneRenderer::UseLit(LampMask lamps) {
   const bool sun = (lamps & kSunReaches) != 0;
+  const bool paint = (lamps & kPainted) != 0 && !paints_.empty();
   const size_t total = std::min<size_t>(frame_.pointLights.size(), FrameScene::kMaxPointLights);
   lamps &= (LampMask(1) << total) - 1;
   const int count = std::popcount(lamps);
-  const ShaderProgram& lit = LitProgram(count, sun);
+  const ShaderProgram& lit = LitProgram(count, sun, paint);
   lit.Use();
   // Other passes bind their own textures between the lit draws.
   glActiveTexture(GL_TEXTURE0);
   const ShadowTarget* shadow =
       shadowSampled_ >= 0 ? &shadowTargets_[size_t(shadowSampled_)] : nullptr;
   glBindTexture(GL_TEXTURE_2D, shadow ? shadow->target.depthTexture() : 0);
-  LitState& state = litState_[sun ? size_t(count) : FrameScene::kMaxPointLights + 1 + size_t(count)];
+  LitState& state = litState_[LitIndex(count, sun, paint)];
   // The general program stands in for any count that failed to build: it
   // is set afresh each time.
   const bool fresh = state.program != &lit || state.frame != frameNumber_ || &lit == &lit_;
@@ -584,6 +625,12 @@ void SceneRenderer::UseLit(LampMask lamps) {
     glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
     SetVec3(lit, "uFogColor", kHorizon);
     glUniform1f(lit.Uniform("uFogDensity"), 0.012f);
+    if (paint) {
+      const FloorPaint& p = paints_.front();
+      SetMat4(lit, "uPaintToLocal", p.toLocal);
+      glUniform4fv(lit.Uniform("uPaintColor"), 1, glm::value_ptr(p.color));
+      glUniform1f(lit.Uniform("uPaintBelow"), p.below);
+    }
   }
   if (fresh || state.lamps != lamps) {
     state.lamps = lamps;
@@ -681,6 +728,7 @@ void SceneRenderer::DrawTransparent() {
   glDepthMask(GL_FALSE);
   for (size_t i = 0; i < frame_.transparent.size(); ++i) {
     if (!transparentShown_[i]) continue;
+    if (painted_[i]) continue;  // the lit pass painted it onto its floor
     UseLit(transparentLamps_[i]);
     DrawInstances(int(frame_.transparent[i].shape), transparentFirst_ + i, 1);
   }

@@ -83,7 +83,7 @@ class SceneRenderer {
   void UseLit(LampMask lamps);
   // The lit program for this many point lights, with or without the sun's
   // light, built on first use; the general one when it does not build.
-  const ShaderProgram& LitProgram(int lights, bool sun);
+  const ShaderProgram& LitProgram(int lights, bool sun, bool paint = false);
   // One lit program not built yet, if any: the frames before the store
   // (nothing lit in view) build them, so its first frame builds none.
   void BuildNextLitProgram();
@@ -102,14 +102,19 @@ class SceneRenderer {
   size_t transparentFirst_ = 0;
   std::vector<LampMask> transparentLamps_;  // one set for each see-through draw
   std::vector<uint8_t> transparentShown_;   // and whether it can show at all
+  // The patch painted on the surfaces under it by the lit pass (one a
+  // frame, the largest), and which see-through draw it is (not drawn again).
+  std::vector<FloorPaint> paints_;
+  std::vector<bool> painted_;
   size_t outlineFirst_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint haloVao_ = 0, haloBuffer_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
   std::string shaderHeader_;
-  // By lamp count, then the same without the sun.
-  static constexpr size_t kLitPrograms = 2 * (FrameScene::kMaxPointLights + 1);
+  // By lamp count, then the same without the sun; then both with paint.
+  static constexpr size_t kLitPrograms = 4 * (FrameScene::kMaxPointLights + 1);
+  static size_t LitIndex(int lights, bool sun, bool paint);
   std::array<std::unique_ptr<ShaderProgram>, kLitPrograms> litForLights_;
   std::array<bool, kLitPrograms> litFailed_{};
   size_t litAhead_ = 0;  // the next one BuildNextLitProgram looks at

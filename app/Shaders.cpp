@@ -105,6 +105,16 @@ uniform mat4 uShadowMatrix;
 uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 
+#ifdef PAINT
+// A flat see-through patch lying on a surface (the painted bay on the
+// floor): world to its unit box, its colour and cover, and the box's local
+// height down to which what lies under it takes its colour. The same light
+// falls on both, so this is the patch drawn over the surface, shaded once.
+uniform mat4 uPaintToLocal;
+uniform vec4 uPaintColor;
+uniform float uPaintBelow;
+#endif
+
 // The window compiles one program per number of lights it meets: a fixed
 // count lets the compiler unroll the loop and read the lights directly,
 // which a software renderer feels on every pixel. SUN_BEHIND: the same for
@@ -133,6 +143,7 @@ float SunVisibility(float ndl) {
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+
   vec3 toEye = uCameraPos - vWorld;
   vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
 
@@ -173,8 +184,16 @@ void main() {
   float edge = 1.0 - max(dot(n, v), 0.0);
   float rim = edge * edge * edge * 0.10;
 
-  vec3 color = vColor.rgb * light + uSunColor * specular + uSkyAmbient * rim + vEmission.rgb;
-  color = mix(color, uFogColor, vFog);
+  vec3 shine = uSunColor * specular + uSkyAmbient * rim;
+  vec3 color = mix(vColor.rgb * light + shine + vEmission.rgb, uFogColor, vFog);
+#ifdef PAINT
+  // The patch over what lies under it, both as the 8-bit target would have
+  // held them: the light, highlight and fog are the same for both.
+  vec3 q = (uPaintToLocal * vec4(vWorld, 1.0)).xyz;
+  bool under = max(abs(q.x), abs(q.z)) <= 0.5 && q.y <= 0.5 && q.y >= uPaintBelow;
+  vec3 paint = min(mix(uPaintColor.rgb * light + shine, uFogColor, vFog), 1.0);
+  color = mix(min(color, 1.0), paint, under ? uPaintColor.a : 0.0);
+#endif
   fragColor = vec4(color, vColor.a);
 }
 )";

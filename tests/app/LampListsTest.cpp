@@ -165,5 +165,89 @@ TEST(LampListsTest, RunsShareTheirLampsAndGoNearToFar) {
   }
 }
 
+// A box of the given size centred at `at`, turned about y.
+MeshInstance Box(const glm::vec3& at, const glm::vec3& size, float yawDegrees = 0,
+                 const glm::vec4& color = glm::vec4(1)) {
+  MeshInstance i;
+  i.model = glm::rotate(glm::translate(glm::mat4(1), at), glm::radians(yawDegrees),
+                        glm::vec3(0, 1, 0));
+  i.size = glm::vec4(size, 1);
+  i.color = color;
+  return i;
+}
+
+// What the lit shader's paint form tests for a point.
+bool Painted(const FloorPaint& p, const glm::vec3& at) {
+  const glm::vec3 q(p.toLocal * glm::vec4(at, 1));
+  return std::max(std::abs(q.x), std::abs(q.z)) <= 0.5f && q.y <= 0.5f && q.y >= p.below;
+}
+
+TEST(LampListsTest, AFlatPatchIsPaintOnlyWhereAFaceHoldsAllOfIt) {
+  // A floor slab with its top at 0, and a small table top (a plane) at 0.8 m.
+  const std::vector<MeshInstance> boxes = {Box({0, -0.05f, 0}, {10, 0.1f, 10})};
+  const std::vector<MeshInstance> planes = {Box({3, 0.8f, 3}, {1, 1, 1}, 30)};
+  const glm::vec4 yellow(1, 0.8f, 0.4f, 0.6f);
+  struct Case {
+    const char* what;
+    MeshInstance patch;
+    bool paint;
+  };
+  MeshInstance glowing = Box({0, 0.004f, 0}, {2, 0.004f, 1}, 0, yellow);
+  glowing.emission = glm::vec4(1, 0, 0, 1);
+  MeshInstance tilted = Box({0, 0.004f, 0}, {2, 0.004f, 1}, 0, yellow);
+  tilted.model = glm::rotate(tilted.model, glm::radians(5.0f), glm::vec3(1, 0, 0));
+  const Case cases[] = {
+      {"on the floor", Box({1, 0.004f, 2}, {2, 0.004f, 1}, 0, yellow), true},
+      {"on the floor, turned", Box({1, 0.004f, 2}, {2, 0.004f, 1}, 45, yellow), true},
+      {"over the slab's edge", Box({4.5f, 0.004f, 0}, {2, 0.004f, 1}, 0, yellow), false},
+      {"a glass shelf over the floor", Box({0, 0.5f, 0}, {2, 0.004f, 1}, 0, yellow), false},
+      {"too thick", Box({0, 0.025f, 0}, {2, 0.05f, 1}, 0, yellow), false},
+      {"tilted", tilted, false},
+      {"glowing", glowing, false},
+      {"on the turned table top", Box({3, 0.801f, 3}, {0.4f, 0.002f, 0.3f}, 30, yellow), true},
+      {"past the table top's corner", Box({3.4f, 0.801f, 3.4f}, {0.4f, 0.002f, 0.3f}, 0, yellow),
+       false},
+  };
+  for (const Case& c : cases) {
+    FloorPaint paint;
+    EXPECT_EQ(AsFloorPaint(c.patch, boxes, planes, paint), c.paint) << c.what;
+  }
+}
+
+TEST(LampListsTest, PaintCoversTheFaceUnderThePatchAndNothingElse) {
+  const std::vector<MeshInstance> boxes = {Box({0, -0.05f, 0}, {10, 0.1f, 10})};
+  const MeshInstance patch = Box({1, 0.004f, 2}, {2, 0.004f, 1}, 30, {1, 0.8f, 0.4f, 0.6f});
+  FloorPaint paint;
+  ASSERT_TRUE(AsFloorPaint(patch, boxes, {}, paint));
+  EXPECT_EQ(paint.color, patch.color);
+  const glm::vec3 centre(1, 0, 2);
+  const glm::vec3 along = glm::vec3(patch.model[0]);  // the patch's 2 m side
+  struct Case {
+    glm::vec3 at;
+    bool painted;
+  };
+  const Case cases[] = {
+      {centre, true},                              // the floor under it
+      {centre + glm::vec3(0, 0.002f, 0), true},    // a tile lying on the floor
+      {centre + along * 0.99f, true},              // near its end
+      {centre + along * 1.01f, false},             // past it
+      {centre + glm::vec3(0, 0.007f, 0), false},   // above its top
+      {centre - glm::vec3(0, 0.03f, 0), false},    // further under than the gap
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Painted(paint, c.at), c.painted) << c.at.x << "," << c.at.y << "," << c.at.z;
+    // Whatever it paints, the meshes there take the form that paints.
+    if (c.painted) {
+      EXPECT_TRUE(PaintReaches(paint, Box(c.at, glm::vec3(0.01f), 20)));
+    }
+  }
+  // A floor tile beside the patch and one under it; a box above it, and one
+  // that reaches down into it.
+  EXPECT_FALSE(PaintReaches(paint, Box(centre + glm::vec3(3, 0.002f, 0), {1.9f, 0, 1.9f})));
+  EXPECT_TRUE(PaintReaches(paint, Box(centre + glm::vec3(1, 0.002f, 0), {1.9f, 0, 1.9f})));
+  EXPECT_FALSE(PaintReaches(paint, Box(centre + glm::vec3(0, 1, 0), glm::vec3(1))));
+  EXPECT_TRUE(PaintReaches(paint, Box(centre + glm::vec3(0, 1, 0), glm::vec3(2))));
+}
+
 }  // namespace
 }  // namespace aisle::app

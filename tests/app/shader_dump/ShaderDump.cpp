@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
   std::vector<aisle::app::shaders::ProgramSource> programs(aisle::app::shaders::Programs().begin(),
                                                             aisle::app::shaders::Programs().end());
   // The lit pass's forms the window builds at run time: a fixed lamp count,
-  // with and without the sun. A copy: the list grows under it.
+  // with and without the sun, and painting flat patches. A copy: the list grows under it.
   const aisle::app::shaders::ProgramSource lit = programs.front();
   programs.push_back({"lit_lamps", "#define LIGHT_COUNT 3", lit.vertex, lit.fragment});
   programs.push_back(
       {"lit_sun_behind", "#define LIGHT_COUNT 3\n#define SUN_BEHIND 1", lit.vertex, lit.fragment});
+  programs.push_back(
+      {"lit_paint", "#define LIGHT_COUNT 3\n#define PAINT 1", lit.vertex, lit.fragment});
   for (const Target& t : targets) {
     for (const auto& p : programs) {
       for (int stage = 0; stage < 2; ++stage) {
