@@ -306,7 +306,7 @@ void NavCrowd::CheckPaths() {
   portals_.clear();
   for (int i = 0; i < capacity_; ++i) {
     CrowdAgent& ag = agents_[i];
-    // Every agent's memos go with the portals they point into.
+    // What every agent kept of the mesh goes with it.
     ag.corners.valid = false;
     ag.portals.n = 0;
     ag.corridor.MeshChanged();
@@ -456,10 +456,13 @@ const Portal& NavCrowd::PortalAt(CrowdAgent& ag, int i) {
     memo.version = ag.corridor.version();
     memo.n = 0;
   }
-  if (i < memo.n) return *memo.portals[i];
+  if (i < memo.n) return memo.portals[i];
   const dtPolyRef* path = ag.corridor.path();
   const Portal& p = PortalOf(path[i], path[i + 1]);
-  if (i == memo.n && i < PortalMemo::kMost) memo.portals[memo.n++] = &p;
+  if (i == memo.n && i < PortalMemo::kMost) {
+    memo.portals[memo.n] = p;
+    return memo.portals[memo.n++];
+  }
   return p;
 }
 

@@ -93,12 +93,13 @@ struct Portal {
   bool ok;
 };
 
-// The portals of the first steps of a path, while the path is the same.
+// The portals of the first steps of a path, while the path is the same:
+// copies beside the agent, as the shared map's are scattered in memory.
 struct PortalMemo {
   static constexpr int kMost = 16;
   std::uint32_t version = 0;  // of the corridor
   int n = 0;                  // held; 0 when not valid
-  const Portal* portals[kMost] = {};
+  Portal portals[kMost] = {};
 };
 
 struct CrowdAgent {
@@ -181,7 +182,6 @@ class NavCrowd {
   dtObstacleAvoidanceQuery* avoider_ = nullptr;
   bool meshChanged_ = false;
   std::vector<int> walkers_;  // this step's agents on the mesh, in place order
-  // Node-based: the agents' memos point into it until it is cleared.
   std::unordered_map<std::uint64_t, Portal> portals_;
 };
 
