@@ -64,11 +64,12 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& b, bool step) {
     Pose now = PoseOf(t);
     if (!Near(now.position, b.pose.position) || !Near(now.rotation, b.pose.rotation)) {
       // Placed by code: a teleport. Its broadphase box moves along at once,
-      // or rays before the next step would look for it where it was.
+      // or rays before the next step would look for it where it was (a
+      // step moves the box itself before anything looks).
       b.pose = now;
       body.setWorldTransform(ToBullet(b, now));
       body.setInterpolationWorldTransform(body.getWorldTransform());
-      dynamics.updateSingleAabb(&body);
+      if (!step) dynamics.updateSingleAabb(&body);
       body.activate(true);
     }
   }
