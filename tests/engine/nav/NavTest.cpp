@@ -191,6 +191,30 @@ TEST(NavAgent, TurnsOnFromWhereCodeTurnedIt) {
   EXPECT_TRUE(std::abs(yaw - 268) < 0.5f || std::abs(yaw - 272) < 0.5f) << yaw;
 }
 
+// The corners past the first are kept only while the path stays the same: a
+// new destination beyond the same first corner must not walk by the old
+// path's later corners.
+TEST(NavAgent, ANewDestinationPastTheSameCornerTakesItsOwnCorners) {
+  Shop shop;
+  shop.Box("Wall", {0, 1, -4}, {1, 2, 12});  // from the floor's edge to z = 2
+  ASSERT_TRUE(shop.nav.Build());
+  engine::NavMeshAgent* agent = shop.Agent("Customer", {-5, 0, -5});
+  ASSERT_TRUE(agent->SetDestination({5, 0, -5}));
+  shop.Frames(30);
+  // Round the same corner, then straight on: the old path's next corners
+  // are not on the way.
+  const glm::vec3 goal(0, 0, 3);
+  ASSERT_TRUE(agent->SetDestination(goal));
+  for (int i = 0; i < 20; ++i) {
+    shop.Frames(1);
+    const glm::vec3 at = agent->transform().position();
+    ASSERT_LT(at.z, 2) << "still short of the wall's end";
+    ASSERT_NEAR(agent->remainingDistance(), PathLength(shop.nav.CalculatePath(at, goal)), 0.1f)
+        << "frame " << i;
+  }
+  EXPECT_TRUE(shop.WalkUntil(agent, goal, 0.1f, 600));
+}
+
 TEST(NavAgent, WalksAroundAnObstaclePlacedAfterTheBuild) {
   Shop shop;
   ASSERT_TRUE(shop.nav.Build());
