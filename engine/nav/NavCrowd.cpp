@@ -167,13 +167,26 @@ void Corridor::OptimiseVisibility(const float* next, float range, dtNavMeshQuery
   float goal[3], delta[3];
   dtVsub(delta, next, pos_);
   dtVmad(goal, pos_, delta, range / dist);
-  static constexpr int kMaxRes = 32;
+  static constexpr int kMaxRes = kMaxShortcut;
   dtPolyRef res[kMaxRes];
   float t = 0, normal[3];
   int nres = 0;
   query->raycast(path_[0], pos_, goal, filter, &t, normal, res, &nres, kMaxRes);
-  if (nres > 1 && t > 0.99f) {
-    n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+  if (nres > 1 && t > 0.99f) MergeShortcut(res, nres);
+}
+
+// Detour's shortcut merge. Most shortcuts are the path's own first polygons:
+// then nothing changed, and what was kept of the path still holds.
+void Corridor::MergeShortcut(const dtPolyRef* res, int nres) {
+  const int before = n_;
+  dtPolyRef head[kMaxShortcut];
+  const int kept = std::min({nres, n_, kMaxShortcut});
+  std::memcpy(head, path_, sizeof(dtPolyRef) * static_cast<size_t>(kept));
+  n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
+  // Same length and not full: only polygons before the first shared one
+  // (within the shortcut) can have been replaced.
+  if (n_ != before || before == kMaxPath || nres > kMaxShortcut ||
+      std::memcmp(head, path_, sizeof(dtPolyRef) * static_cast<size_t>(kept)) != 0) {
     ++version_;
   }
 }
@@ -181,16 +194,13 @@ void Corridor::OptimiseVisibility(const float* next, float range, dtNavMeshQuery
 void Corridor::OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter) {
   if (n_ < 3) return;
   static constexpr int kMaxIter = 32;
-  static constexpr int kMaxRes = 32;
+  static constexpr int kMaxRes = kMaxShortcut;
   dtPolyRef res[kMaxRes];
   int nres = 0;
   query->initSlicedFindPath(path_[0], path_[n_ - 1], pos_, target_, filter);
   query->updateSlicedFindPath(kMaxIter, nullptr);
   const dtStatus status = query->finalizeSlicedFindPathPartial(path_, n_, res, &nres, kMaxRes);
-  if (dtStatusSucceed(status) && nres > 0) {
-    n_ = dtMergeCorridorStartShortcut(path_, n_, kMaxPath, res, nres);
-    ++version_;
-  }
+  if (dtStatusSucceed(status) && nres > 0) MergeShortcut(res, nres);
 }
 
 bool Corridor::IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const {

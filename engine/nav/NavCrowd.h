@@ -57,6 +57,9 @@ class Corridor {
   static constexpr int kMaxPath = 256;
 
  private:
+  static constexpr int kMaxShortcut = 32;  // polygons a shortcut may replace
+  void MergeShortcut(const dtPolyRef* res, int nres);
+
   float pos_[3] = {0, 0, 0};
   float target_[3] = {0, 0, 0};
   dtPolyRef path_[kMaxPath] = {};
