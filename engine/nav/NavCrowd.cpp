@@ -487,8 +487,9 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   dtPolyRef* refs = ag.cornerPolys;
   constexpr int most = DT_CROWDAGENT_MAX_CORNERS;
   int n = 0;
-  // False once the corners are full or the end is reached.
-  auto append = [&](const float* p, unsigned char f, dtPolyRef ref) {
+  // False once the corners are full or the end is reached. Inlined: called
+  // for every walker's start each step, the call was a tenth of the funnel.
+  auto append = [&](const float* p, unsigned char f, dtPolyRef ref) __attribute__((always_inline)) {
     if (n > 0 && dtVequal(&verts[(n - 1) * 3], p)) {
       flags[n - 1] = f;
       refs[n - 1] = ref;
