@@ -460,7 +460,8 @@ const Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
   return p;
 }
 
-const Portal& NavCrowd::PortalAt(CrowdAgent& ag, int i) {
+// Inline: a call in the funnel's loop spilled its state to the stack.
+inline const Portal& NavCrowd::PortalAt(CrowdAgent& ag, int i) {
   PortalMemo& memo = ag.portals;
   if (memo.version != ag.corridor.version()) {
     memo.version = ag.corridor.version();
@@ -525,7 +526,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   int firstN = -1, firstApexIndex = 0;
   float firstApex[3] = {0, 0, 0};
   bool recalled = false;
-  auto recall = [&](const float* apex, int apexIndex) {
+  auto recall = [&](const float* apex, int apexIndex) __attribute__((always_inline)) {
     firstN = n;
     firstApexIndex = apexIndex;
     dtVcopy(firstApex, apex);
