@@ -3,6 +3,7 @@
 // had returned.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,9 +98,16 @@ TEST(StoreCrash, EveryFlushedValueSurvivesAKillAtAnyMoment) {
       RunWriter(dir.path(), pipeFds[1]);
     }
     close(pipeFds[1]);
-    // Past the planned rounds the writers live longer, so even a starved one gets work done.
-    const int life = lifeMicros(rng) + (round < kRounds ? 0 : 100000);
-    std::this_thread::sleep_for(std::chrono::microseconds(life));
+    // Past the planned rounds a writer is let finish one flush before its life starts: a sleep
+    // of any length can pass with a starved writer still opening the save.
+    if (round >= kRounds) {
+      pollfd report{pipeFds[0], POLLIN, 0};
+      int step = 0;
+      if (poll(&report, 1, 30000) == 1 && read(pipeFds[0], &step, sizeof step) == sizeof step) {
+        flushed = std::max(flushed, step);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(rng)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
