@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -317,7 +318,8 @@ TEST(Runner, StoredValuesCompareByTheirKind) {
 
 TEST(Runner, RestartReadsTheSaveBackFromDisk) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "aisle-sim-test-restart";
+      std::filesystem::temp_directory_path() /
+      ("aisle-sim-test-restart-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   {
     RunnerOptions options = TinyOptions();
@@ -417,7 +419,8 @@ TEST(Runner, TheTemporarySaveGoesUnlessKept) {
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   std::filesystem::remove_all(folder);
   // A folder of the caller's is never removed.
-  folder = std::filesystem::temp_directory_path() / "aisle-sim-test-given";
+  folder = std::filesystem::temp_directory_path() /
+           ("aisle-sim-test-given-" + std::to_string(::getpid()));
   {
     RunnerOptions options = TinyOptions();
     options.dataDir = folder;
