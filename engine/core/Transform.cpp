@@ -118,23 +118,15 @@ void Transform::UpdateWorld() const {
     localScaleSeen_ = localScale_;
     localKnown_ = true;
   }
-  const glm::mat4& local = local_;
-  if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
-    worldScale_ = parent_->worldScale_ * localScale_;
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
-    worldScale_ = localScale_;
-  }
-  worldDirty_ = rotationDirty_ = false;
+  world_ = parent_ ? parent_->localToWorldMatrix() * local_ : local_;
+  // The parent's matrix is fresh now, so its rotation is too: this only
+  // multiplies ours in, the one way either read gets its numbers.
+  UpdateRotation();
+  worldDirty_ = false;
   inverseDirty_ = true;
-  settled_ = false;  // the parents were read before us
 }
 
 void Transform::UpdateRotation() const {
-  // The same products as UpdateWorld, so either way gives the same numbers.
   if (parent_) {
     if (parent_->rotationDirty_) parent_->UpdateRotation();
     worldRotation_ = parent_->worldRotation_ * localRotation_;
