@@ -138,25 +138,28 @@ struct RayProbe final : btBroadphaseRayCallback {
   }
 };
 
+inline float Min(float a, float b) { return b < a ? b : a; }
+inline float Max(float a, float b) { return a < b ? b : a; }
+
+// The nearest-hit reach of a walk: a branch entered beyond it holds nothing
+// nearer, and a hit as near loses to the one found first anyway. (The slack
+// keeps a shape whose face is its box's face from being left out over a
+// rounding.)
+inline float Reach(const RayProbe& probe) {
+  return probe.best ? Min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
+}
+
 // Bullet's walk of a broadphase tree along the ray, in its order, except
-// that a branch whose box the ray enters beyond the nearest hit so far is
-// left out: nothing there can be nearer, and a hit as near loses to the one
-// found first anyway. (The slack keeps a shape whose face is its box's face
-// from being left out over a rounding.)
+// that a branch the ray enters beyond the reach is left out.
 void WalkRay(const btDbvt& tree, RayProbe& probe, const btVector3& from,
              std::vector<const btDbvtNode*>& stack) {
   if (!tree.m_root) return;
   if (stack.size() < 64) stack.resize(64);
   size_t top = 0;
   stack[top++] = tree.m_root;
-  const ColliderProxy* seen = nullptr;  // the hit `reach` was taken from
-  float reach = probe.reach;
   while (top > 0) {
     const btDbvtNode* node = stack[--top];
-    if (probe.best != seen) {
-      seen = probe.best;
-      reach = std::min(probe.reach, probe.hit.t * 1.0001f + 1e-4f);
-    }
+    const btScalar reach = Reach(probe);
     // A volume is its two corners side by side, as the test reads them.
     static_assert(sizeof(btDbvtVolume) == 2 * sizeof(btVector3));
     const btVector3* bounds = &node->volume.Mins();
@@ -181,9 +184,6 @@ struct Ray {
   glm::vec3 inv;
 };
 
-inline float Min(float a, float b) { return b < a ? b : a; }
-inline float Max(float a, float b) { return a < b ? b : a; }
-
 // Which way the ray points on each axis (1: towards -), so that the box
 // tests read each axis's near and far side of a box [low corner, high
 // corner] at fixed places.
@@ -203,12 +203,6 @@ template <class O>
   const float zmin = (b[O::kNear[2]] - r.o.z) * r.inv.z;
   const float zmax = (b[O::kFar[2]] - r.o.z) * r.inv.z;
   return Max(Max(xmin, ymin), Max(zmin, 0.0f)) <= Min(Min(xmax, ymax), Min(zmax, reach));
-}
-
-// The nearest-hit reach of the walk: a branch entered beyond it holds
-// nothing nearer (the slack keeps a shape whose face is its box's face).
-inline float Reach(const RayProbe& probe) {
-  return probe.best ? Min(probe.reach, probe.hit.t * 1.0001f + 1e-4f) : probe.reach;
 }
 
 // The standing colliders along the ray, through the packed tree (the side
