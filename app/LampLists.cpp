@@ -13,7 +13,8 @@ namespace aisle::app {
 LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,
                        float radius) {
   LampMask mask = 0;
-  const size_t count = std::min<size_t>(lamps.size(), 31);
+  // Past the lamps the lit pass can hold lie the flag bits (kPainted, kSunReaches).
+  const size_t count = std::min<size_t>(lamps.size(), FrameScene::kMaxPointLights);
   for (size_t i = 0; i < count; ++i) {
     const PointLightDraw& l = lamps[i];
     // A little beyond the range, so that rounding never drops a lamp that

@@ -22,7 +22,7 @@ inline constexpr LampMask kSunReaches = LampMask(1) << 31;
 inline constexpr LampMask kPainted = LampMask(1) << 30;
 static_assert(FrameScene::kMaxPointLights <= 30);
 
-// The lamps whose range reaches into a sphere.
+// The lamps whose range reaches into a sphere, of the first kMaxPointLights.
 LampMask LampsReaching(const std::vector<PointLightDraw>& lamps, const glm::vec3& centre,
                        float radius);
 

@@ -34,6 +34,9 @@ TEST(LampListsTest, ALampCountsWhenItsRangeReachesIntoTheSphere) {
     EXPECT_EQ(LampsReaching(lamps, c.centre, c.radius), c.expected)
         << c.centre.x << "," << c.centre.z << " r " << c.radius;
   }
+  // More lamps than the lit pass holds never set the flag bits.
+  const std::vector<PointLightDraw> crowd(32, {{0, 3, 0}, 9, {1, 1, 1}});
+  EXPECT_EQ(LampsReaching(crowd, {0, 0, 0}, 0.1f) & (kPainted | kSunReaches), 0u);
   // Never short: every point of the sphere a lamp lights has the lamp's bit.
   const glm::vec3 centre(4, 1, 4.5f);
   const float radius = 1.5f;
