@@ -210,6 +210,52 @@ bool Corridor::IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const
   return true;
 }
 
+void Boundary::Reset() {
+  dtVset(center_, FLT_MAX, FLT_MAX, FLT_MAX);
+  nsegs_ = 0;
+}
+
+// As Detour's local boundary: the walls of the polygons round the agent
+// within range.
+void Boundary::Update(const float* pos, float range, const dtPolyRef* polys, int npolys,
+                      dtNavMeshQuery* query, const dtQueryFilter* filter,
+                      std::unordered_map<dtPolyRef, PolyWalls>& walls) {
+  dtVcopy(center_, pos);
+  nsegs_ = 0;
+  for (int j = 0; j < npolys; ++j) {
+    auto [it, fresh] = walls.try_emplace(polys[j]);
+    PolyWalls& w = it->second;
+    if (fresh) query->getPolyWallSegments(polys[j], filter, w.segs, nullptr, &w.n, PolyWalls::kMost);
+    for (int k = 0; k < w.n; ++k) {
+      const float* s = &w.segs[k * 6];
+      float t;
+      const float distSqr = dtDistancePtSegSqr2D(pos, s, s + 3, t);
+      if (distSqr > dtSqr(range)) continue;
+      Add(distSqr, s);
+    }
+  }
+}
+
+// Keeps the nearest segments, nearest first; a tie goes before the one held.
+void Boundary::Add(float dist, const float* s) {
+  Segment* seg = nullptr;
+  if (nsegs_ == 0) {
+    seg = &segs_[0];
+  } else if (dist >= segs_[nsegs_ - 1].d) {
+    if (nsegs_ >= kMostSegs) return;
+    seg = &segs_[nsegs_];
+  } else {
+    int i = 0;
+    while (i < nsegs_ && dist > segs_[i].d) ++i;
+    const int moved = std::min(nsegs_ - i, kMostSegs - (i + 1));
+    if (moved > 0) std::memmove(&segs_[i + 1], &segs_[i], sizeof(Segment) * moved);
+    seg = &segs_[i];
+  }
+  seg->d = dist;
+  std::memcpy(seg->s, s, sizeof seg->s);
+  if (nsegs_ < kMostSegs) ++nsegs_;
+}
+
 NavCrowd::~NavCrowd() { dtFreeObstacleAvoidanceQuery(avoider_); }
 
 bool NavCrowd::Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh, dtNavMeshQuery* query,
@@ -256,7 +302,7 @@ int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
   query_->findNearestPoly(pos, extents_, filter_, &ref, nearest);
   if (!ref) dtVcopy(nearest, pos);
   ag.corridor.Reset(ref, nearest);
-  ag.boundary.reset();
+  ag.boundary.Reset();
   ag.topologyOptTime = 0;
   ag.nneis = 0;
   ag.desiredSpeed = 0;
@@ -297,7 +343,7 @@ void NavCrowd::SetPath(int index, dtPolyRef ref, const float* target, const dtPo
   ag.hasTarget = true;
   ag.topologyOptTime = 0;
   ag.replanTime = 0;
-  ag.boundary.reset();
+  ag.boundary.Reset();
 }
 
 void NavCrowd::ResetTarget(int index) {
@@ -314,6 +360,9 @@ void NavCrowd::ResetTarget(int index) {
 // is searched again.
 void NavCrowd::CheckPaths() {
   portals_.clear();
+  walls_.clear();
+  links_.clear();
+  overlaps_.clear();
   for (int i = 0; i < capacity_; ++i) {
     CrowdAgent& ag = agents_[i];
     // What every agent kept of the mesh goes with it.
@@ -321,7 +370,7 @@ void NavCrowd::CheckPaths() {
     ag.portals.n = 0;
     ag.corridor.MeshChanged();
     if (!ag.active || !ag.walking) continue;
-    ag.boundary.reset();
+    ag.boundary.Reset();
     ag.endPoly = 0;
     bool replan = false;
     if (!query_->isValidPolyRef(ag.corridor.first(), filter_)) {
@@ -458,6 +507,108 @@ const Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
   }
   p.ok = true;
   return p;
+}
+
+const PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
+  auto [it, fresh] = links_.try_emplace(ref);
+  PolyLinks& pl = it->second;
+  if (!fresh) return pl;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  mesh_->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+  pl.nv = poly->vertCount;
+  for (int k = 0; k < pl.nv; ++k) dtVcopy(&pl.verts[k * 3], &tile->verts[poly->verts[k] * 3]);
+  for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+    PolyLinks::Link link{tile->links[i].ref, false, {}, {}};
+    if (link.ref) {
+      const dtMeshTile* toTile = nullptr;
+      const dtPoly* toPoly = nullptr;
+      mesh_->getTileAndPolyByRefUnsafe(link.ref, &toTile, &toPoly);
+      // The filter's own test (Detour does not export it).
+      const bool passes = (toPoly->flags & filter_->getIncludeFlags()) != 0 &&
+                          (toPoly->flags & filter_->getExcludeFlags()) == 0;
+      if (toPoly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION && passes) {
+        const Portal& p = PortalOf(ref, link.ref);
+        if (p.ok) {
+          link.open = true;
+          dtVcopy(link.left, p.left);
+          dtVcopy(link.right, p.right);
+        }
+      }
+    }
+    pl.links.push_back(link);
+  }
+  return pl;
+}
+
+bool NavCrowd::Overlap(dtPolyRef a, dtPolyRef b) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+  auto [it, fresh] = overlaps_.try_emplace(key);
+  if (fresh) {
+    const PolyLinks& pa = LinksOf(a);
+    const PolyLinks& pb = LinksOf(b);
+    it->second = dtOverlapPolyPoly2D(pa.verts, pa.nv, pb.verts, pb.nv);
+  }
+  return it->second;
+}
+
+// Breadth first from the start, through portals the circle touches; a
+// polygon overlapping one already found (a floor above or below) is left
+// out. The polygons' links, portals and overlaps are read once per mesh;
+// the search keeps Detour's limits (64 polygons looked at, 48 waiting).
+int NavCrowd::LocalPolys(dtPolyRef start, const float* pos, float radius, dtPolyRef* out,
+                         int most) {
+  if (!mesh_->isValidPolyRef(start)) return 0;
+  static constexpr int kMostSeen = 64;
+  static constexpr int kMostWaiting = 48;
+  dtPolyRef seen[kMostSeen];
+  bool closed[kMostSeen];
+  int nseen = 0;
+  // Detour's node pool: a polygon looked at takes a place, none once full.
+  auto node = [&](dtPolyRef ref) -> int {
+    for (int k = 0; k < nseen; ++k) {
+      if (seen[k] == ref) return k;
+    }
+    if (nseen == kMostSeen) return -1;
+    seen[nseen] = ref;
+    closed[nseen] = false;
+    return nseen++;
+  };
+  dtPolyRef waiting[kMostSeen];  // each polygon waits at most once
+  int nwaiting = 0;
+  closed[node(start)] = true;
+  waiting[nwaiting++] = start;
+  const float radiusSqr = dtSqr(radius);
+  int n = 0;
+  if (n < most) out[n++] = start;
+  for (int head = 0; head < nwaiting; ++head) {
+    const dtPolyRef cur = waiting[head];
+    const PolyLinks& curLinks = LinksOf(cur);
+    for (const PolyLinks::Link& link : curLinks.links) {
+      if (!link.ref) continue;
+      const int k = node(link.ref);
+      if (k < 0 || closed[k] || !link.open) continue;
+      float t;
+      if (dtDistancePtSegSqr2D(pos, link.left, link.right, t) > radiusSqr) continue;
+      closed[k] = true;
+      bool overlap = false;
+      for (int j = 0; j < n && !overlap; ++j) {
+        // Polygons linked to the current one do not overlap.
+        bool connected = false;
+        for (const PolyLinks::Link& l : curLinks.links) {
+          if (l.ref == out[j]) {
+            connected = true;
+            break;
+          }
+        }
+        if (!connected) overlap = Overlap(link.ref, out[j]);
+      }
+      if (overlap) continue;
+      if (n < most) out[n++] = link.ref;
+      if (nwaiting - head - 1 < kMostWaiting) waiting[nwaiting++] = link.ref;
+    }
+  }
+  return n;
 }
 
 // Inline: a call in the funnel's loop spilled its state to the stack.
@@ -710,8 +861,8 @@ void NavCrowd::Plan(CrowdAgent& ag) {
     const CrowdAgent& nei = agents_[ag.neis[j].idx];
     avoider_->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
   }
-  for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
-    const float* s = ag.boundary.getSegment(j);
+  for (int j = 0; j < ag.boundary.count(); ++j) {
+    const float* s = ag.boundary.segment(j);
     // Walls seen from behind are no obstacle.
     if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
     avoider_->addSegment(s, s + 3);
@@ -745,8 +896,15 @@ void NavCrowd::Update(float dt) {
   for (int i : walkers_) {
     CrowdAgent& ag = agents_[i];
     const float range = ag.params.collisionQueryRange;
-    if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(range * 0.25f)) {
-      ag.boundary.update(ag.corridor.first(), ag.npos, range, query_, filter_);
+    if (dtVdist2DSqr(ag.npos, ag.boundary.center()) > dtSqr(range * 0.25f)) {
+      const dtPolyRef ref = ag.corridor.first();
+      if (!ref) {
+        ag.boundary.Reset();
+        continue;
+      }
+      dtPolyRef polys[Boundary::kMostPolys];
+      const int npolys = LocalPolys(ref, ag.npos, range, polys, Boundary::kMostPolys);
+      ag.boundary.Update(ag.npos, range, polys, npolys, query_, filter_, walls_);
     }
   }
   FindNeighbours();

@@ -1,7 +1,7 @@
 #pragma once
 // The crowd: agents walking their paths on the mesh, keeping apart and
-// steering round each other, built from Detour's parts (local boundary,
-// obstacle avoidance query, the corridor's merge helpers). Private to
+// steering round each other, built from Detour's parts (obstacle avoidance
+// query, the corridor's merge helpers, the mesh queries). Private to
 // engine/nav.
 //
 // It takes the steps of Detour's own crowd each frame, for every agent, but
@@ -13,12 +13,12 @@
 // course to come near another.
 
 #include <DetourCrowd.h>
-#include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>  // its merge helpers
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -105,13 +105,60 @@ struct PortalMemo {
   Portal portals[kMost] = {};
 };
 
+// The wall segments of one polygon, as Detour's query gives them; they hold
+// until the mesh changes.
+struct PolyWalls {
+  static constexpr int kMost = DT_VERTS_PER_POLYGON * 3;
+  int n = 0;
+  float segs[kMost * 6] = {};
+};
+
+// A polygon's links as the search round an agent walks them, in the mesh's
+// order: where each leads and, when it can be walked through, its portal.
+struct PolyLinks {
+  struct Link {
+    dtPolyRef ref;
+    bool open;  // walkable, not off-mesh, with a portal
+    float left[3], right[3];
+  };
+  std::vector<Link> links;
+  int nv = 0;
+  float verts[DT_VERTS_PER_POLYGON * 3] = {};
+};
+
+// The walls near an agent, nearest first: Detour's local boundary, over the
+// polygons the crowd found round it, each one's walls from the crowd's store.
+class Boundary {
+ public:
+  static constexpr int kMostPolys = 16;
+  void Reset();
+  void Update(const float* pos, float range, const dtPolyRef* polys, int npolys,
+              dtNavMeshQuery* query, const dtQueryFilter* filter,
+              std::unordered_map<dtPolyRef, PolyWalls>& walls);
+  const float* center() const { return center_; }
+  int count() const { return nsegs_; }
+  const float* segment(int i) const { return segs_[i].s; }
+
+ private:
+  static constexpr int kMostSegs = 8;
+  struct Segment {
+    float s[6];
+    float d;
+  };
+  void Add(float dist, const float* s);
+
+  float center_[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+  Segment segs_[kMostSegs] = {};
+  int nsegs_ = 0;
+};
+
 struct CrowdAgent {
   bool active = false;
   bool walking = false;    // on the mesh
   bool hasTarget = false;  // has a path to walk
   dtCrowdAgentParams params{};
   Corridor corridor;
-  dtLocalBoundary boundary;
+  Boundary boundary;
   float topologyOptTime = 0;
   float replanTime = 0;  // since the path was last set
   dtCrowdNeighbour neis[DT_CROWDAGENT_MAX_NEIGHBOURS];
@@ -169,6 +216,11 @@ class NavCrowd {
   void OptimiseTopology(float dt);
   void FindNeighbours();
   const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
+  const PolyLinks& LinksOf(dtPolyRef ref);
+  bool Overlap(dtPolyRef a, dtPolyRef b);
+  // The polygons round `pos` that touch the circle and overlap none found
+  // before them, as Detour's local neighbourhood search finds them.
+  int LocalPolys(dtPolyRef start, const float* pos, float radius, dtPolyRef* out, int most);
   // The portal from path[i] to path[i + 1] of the agent's corridor.
   const Portal& PortalAt(CrowdAgent& ag, int i);
   int FindCorners(CrowdAgent& ag);
@@ -186,6 +238,9 @@ class NavCrowd {
   bool meshChanged_ = false;
   std::vector<int> walkers_;  // this step's agents on the mesh, in place order
   std::unordered_map<std::uint64_t, Portal> portals_;
+  std::unordered_map<dtPolyRef, PolyWalls> walls_;
+  std::unordered_map<dtPolyRef, PolyLinks> links_;
+  std::unordered_map<std::uint64_t, bool> overlaps_;
 };
 
 }  // namespace engine::nav_impl
