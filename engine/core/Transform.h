@@ -52,7 +52,8 @@ class PoseListener {
 
 class Transform final : public Component {
  public:
-  Transform() = default;
+  // A transform has no trigger or collision callbacks: physics passes it by.
+  Transform() { DeclarePhysicsCallbacks(typeid(Transform), 0); }
   Transform(const Transform& other);
   ~Transform() override;
   std::unique_ptr<Component> Clone() const override;

@@ -109,6 +109,9 @@ class World {
     World& world_;
   };
   bool building() const { return buildDepth_ > 0; }
+  // Moves on whenever a component is added to or released from any object,
+  // so what an object's components were seen to be holds while it stands.
+  std::uint64_t componentsVersion() const { return componentsVersion_; }
 
   // ---- systems ----
   template <class T, class... Args>

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
@@ -43,8 +44,7 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
     }
     const Found& f = found[j++];
     const bool wasThere = i < held.size() && held[i].key == f.key;
-    // Built in place: an event is large, and a step makes a dozen or more.
-    if (!wasThere || withStay) make(events.emplace_back(), wasThere ? stay : enter, f);
+    if (!wasThere || withStay) make(events, wasThere ? stay : enter, f);
     if (wasThere) {
       next.push_back(std::move(held[i++]));  // the same two colliders
     } else {
@@ -89,7 +89,36 @@ Ref<Rigidbody> BodyOf(const ColliderProxy& p) {
   return Ref<Rigidbody>(p.body ? p.body->rigidbody : nullptr);
 }
 
-void Event(PhysicsEvent& e, EventKind kind, const PairKey& k) {
+// Which physics callbacks the object's components declare, as bits.
+std::uint8_t Declared(const GameObject& g) {
+  std::uint8_t bits = 0;
+  for (const auto& c : g.components()) {
+    for (std::uint8_t bit = 1; bit <= Component::kOnCollisionExit; bit <<= 1) {
+      if (c->declaresPhysicsCallback(static_cast<Component::PhysicsCallback>(bit))) bits |= bit;
+    }
+  }
+  return bits;
+}
+
+// The callbacks an event of the collider reaches: on its object and on its
+// body's, as Deliver goes. Kept in the proxy till a component comes or goes.
+std::uint8_t Heard(ColliderProxy& p, std::uint64_t version) {
+  if (p.heardVersion != version) {
+    GameObject& own = p.collider->gameObject();
+    p.heard = Declared(own);
+    if (p.body && &p.body->rigidbody->gameObject() != &own) {
+      p.heard |= Declared(p.body->rigidbody->gameObject());
+    }
+    p.heardVersion = version;
+  }
+  if (!p.mover) return p.heard;
+  // A mover's body is found through its parents each time, as BodyOf does.
+  const Rigidbody* rb = p.collider->attachedRigidbody();
+  if (!rb || &rb->gameObject() == &p.collider->gameObject()) return p.heard;
+  return p.heard | Declared(rb->gameObject());
+}
+
+void Fill(PhysicsEvent& e, EventKind kind, const PairKey& k) {
   e.kind = kind;
   e.a = Ref<Collider>(k.a->collider);
   e.b = Ref<Collider>(k.b->collider);
@@ -290,6 +319,7 @@ void PhysicsWorld::Impl::FindTriggers() {
 
 void PhysicsWorld::Impl::Dispatch() {
   for (PhysicsEvent& e : events) {
+    if (e.quiet && e.heardVersion == world.componentsVersion()) continue;
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
@@ -316,13 +346,27 @@ void PhysicsWorld::Impl::Step(float dt, const glm::vec3& g) {
   WriteBack();
   FindTriggers();
   FindContacts();
+  // Most trigger pairs are stays between objects that listen for none. Until
+  // a callback runs nothing can start listening, so those before the first
+  // event that may call one are not even built; later ones are built quiet
+  // and passed by unless a callback added or released a component meanwhile.
+  const std::uint64_t version = world.componentsVersion();
   Diff(events, triggerPairs, nextPairs, foundTriggers, EventKind::TriggerEnter,
        EventKind::TriggerStay, EventKind::TriggerExit, true,
-       [](PhysicsEvent& e, EventKind kind, const PairKey& k) { Event(e, kind, k); });
+       [version](std::vector<PhysicsEvent>& events, EventKind kind, const PairKey& k) {
+         const bool quiet = ((Heard(*k.a, version) | Heard(*k.b, version)) & CallbackOf(kind)) == 0;
+         if (quiet && events.empty()) return;
+         // Built in place: an event is large.
+         PhysicsEvent& e = events.emplace_back();
+         Fill(e, kind, k);
+         e.quiet = quiet;
+         e.heardVersion = version;
+       });
   Diff(events, contactPairs, nextPairs, foundContacts, EventKind::CollisionEnter,
        EventKind::CollisionEnter, EventKind::CollisionExit, false,
-       [](PhysicsEvent& e, EventKind kind, const Contact& k) {
-         Event(e, kind, k);
+       [](std::vector<PhysicsEvent>& events, EventKind kind, const Contact& k) {
+         PhysicsEvent& e = events.emplace_back();
+         Fill(e, kind, k);
          Collision& forA = e.forA;
          Collision& forB = e.forB;
          forA = Seen(*k.b);

@@ -137,6 +137,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy& p) {
   ++epoch;
   ++layout;
   p.body = p.mover ? nullptr : BodyFor(*p.collider);
+  p.heardVersion = ~std::uint64_t{0};
   if (p.body && !p.trigger) {
     p.body->members.push_back(&p);
     RebuildBody(*p.body);
@@ -150,6 +151,7 @@ void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
   ++epoch;
   ++layout;
   RemoveOwnObject(p);
+  p.heardVersion = ~std::uint64_t{0};
   if (BodyProxy* b = p.body) {
     p.body = nullptr;
     if (std::erase(b->members, &p) > 0) RebuildBody(*b);

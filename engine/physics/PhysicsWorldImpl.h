@@ -200,6 +200,11 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   btVector3 nearMin{0, 0, 0};
   btVector3 nearMax{0, 0, 0};
   std::uint64_t nearLayout = ~std::uint64_t{0};
+  // The physics callbacks declared on its object and on its body's (a
+  // mover's body is asked for each time), as bits, while the world's
+  // components stay as they were at `heardVersion`.
+  std::uint64_t heardVersion = ~std::uint64_t{0};
+  std::uint8_t heard = 0;
   // What `geometry` was made from: while none of it changes, neither does
   // the geometry, and syncing can skip the collider. The transform tells
   // the proxy when it moves (`moved`), so standing colliders cost no visit
@@ -315,6 +320,10 @@ struct PhysicsEvent {
   bool bodiesKnown = false;
   Ref<Rigidbody> bodyA;
   Ref<Rigidbody> bodyB;
+  // No component on either side declares the callback: while the world's
+  // components stay as they were (`heardVersion`), delivering calls nothing.
+  bool quiet = false;
+  std::uint64_t heardVersion = 0;
 };
 
 // The collider behind a Bullet object (a child of a body's shape by index).

@@ -281,3 +281,38 @@ TEST(Triggers, ReachCallbacksDeclaredBelowTheComponentsOwnClass) {
   scene.Steps(3);
   for (const Quiet* q : listeners) EXPECT_EQ(q->stay, 2) << q->TypeName();
 }
+
+// A callback that adds a listener to another object while a step's callbacks
+// are being delivered: the callbacks still to come in that step reach it,
+// those already delivered do not. Pairs go in the order their colliders
+// were made, so the volume made first is met first.
+TEST(Triggers, AListenerAddedByACallbackHearsTheRestOfThatStep) {
+  struct AddsListener : engine::Behaviour<AddsListener> {
+    engine::GameObject* to = nullptr;
+    ContactLog* added = nullptr;
+    void OnTriggerEnter(engine::Collider&) override {
+      if (!added) added = to->AddComponent<ContactLog>();
+    }
+  };
+  for (const bool adderFirst : {true, false}) {
+    PhysicsScene scene;
+    engine::BoxCollider* first = scene.Box("First", {0, 1, 0}, {2, 2, 2}, 0, true);
+    engine::BoxCollider* second = scene.Box("Second", {0, 1, 0}, {2, 2, 2}, 0, true);
+    engine::GameObject* walker = scene.world.CreateObject("Walker");
+    walker->transform().SetPosition({0, 1, 0});
+    auto* capsule = walker->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.4f);
+    capsule->SetHeight(1.8f);
+    walker->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    engine::BoxCollider* adder = adderFirst ? first : second;
+    engine::BoxCollider* heard = adderFirst ? second : first;
+    auto* adds = adder->gameObject().AddComponent<AddsListener>();
+    adds->to = &heard->gameObject();
+    scene.Steps(1);
+    ASSERT_NE(adds->added, nullptr);
+    EXPECT_EQ(adds->added->enter, adderFirst ? 1 : 0) << adderFirst;
+    EXPECT_EQ(adds->added->stay, 0) << adderFirst;
+    scene.Steps(2);
+    EXPECT_EQ(adds->added->stay, 2) << adderFirst;
+  }
+}
