@@ -20,6 +20,26 @@ constexpr float kMinCornerDistance = 0.01f;
 constexpr float kReplanEvery = 1.0f;
 constexpr int kNearEnd = 10;  // polygons
 
+// Detour's dtDistancePtSegSqr2D, the same operations in the same order, so
+// the same bits: inline, as the call in the funnel cost twice its body.
+inline float DistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t) {
+  const float pqx = q[0] - p[0];
+  const float pqz = q[2] - p[2];
+  float dx = pt[0] - p[0];
+  float dz = pt[2] - p[2];
+  const float d = pqx * pqx + pqz * pqz;
+  t = pqx * dx + pqz * dz;
+  if (d > 0) t /= d;
+  if (t < 0) {
+    t = 0;
+  } else if (t > 1) {
+    t = 1;
+  }
+  dx = p[0] + t * pqx - pt[0];
+  dz = p[2] + t * pqz - pt[2];
+  return dx * dx + dz * dz;
+}
+
 // Keeps the nearest neighbours, nearest first.
 int AddNeighbour(int index, float dist, dtCrowdNeighbour* neis, int n, int most) {
   dtCrowdNeighbour* nei = nullptr;
@@ -158,21 +178,15 @@ void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
   dtVcopy(pos_, result);
 }
 
-void Corridor::OptimiseVisibility(const float* next, float range, dtNavMeshQuery* query,
-                                  const dtQueryFilter* filter) {
+bool Corridor::ShortcutGoal(const float* next, float range, float* goal) const {
   float dist = dtVdist2D(pos_, next);
-  if (dist < 0.01f) return;
+  if (dist < 0.01f) return false;
   // A little past the point: helps across open floors cut into tiles.
   dist = std::min(dist + 0.01f, range);
-  float goal[3], delta[3];
+  float delta[3];
   dtVsub(delta, next, pos_);
   dtVmad(goal, pos_, delta, range / dist);
-  static constexpr int kMaxRes = kMaxShortcut;
-  dtPolyRef res[kMaxRes];
-  float t = 0, normal[3];
-  int nres = 0;
-  query->raycast(path_[0], pos_, goal, filter, &t, normal, res, &nres, kMaxRes);
-  if (nres > 1 && t > 0.99f) MergeShortcut(res, nres);
+  return true;
 }
 
 // Detour's shortcut merge. Most shortcuts are the path's own first polygons:
@@ -229,7 +243,7 @@ void Boundary::Update(const float* pos, float range, const dtPolyRef* polys, int
     for (int k = 0; k < w.n; ++k) {
       const float* s = &w.segs[k * 6];
       float t;
-      const float distSqr = dtDistancePtSegSqr2D(pos, s, s + 3, t);
+      const float distSqr = DistancePtSegSqr2D(pos, s, s + 3, t);
       if (distSqr > dtSqr(range)) continue;
       Add(distSqr, s);
     }
@@ -519,7 +533,8 @@ const PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
   pl.nv = poly->vertCount;
   for (int k = 0; k < pl.nv; ++k) dtVcopy(&pl.verts[k * 3], &tile->verts[poly->verts[k] * 3]);
   for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
-    PolyLinks::Link link{tile->links[i].ref, false, {}, {}};
+    const dtLink& l = tile->links[i];
+    PolyLinks::Link link{l.ref, false, false, l.edge, l.side, l.bmin, l.bmax, {}, {}};
     if (link.ref) {
       const dtMeshTile* toTile = nullptr;
       const dtPoly* toPoly = nullptr;
@@ -527,7 +542,8 @@ const PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
       // The filter's own test (Detour does not export it).
       const bool passes = (toPoly->flags & filter_->getIncludeFlags()) != 0 &&
                           (toPoly->flags & filter_->getExcludeFlags()) == 0;
-      if (toPoly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION && passes) {
+      link.passes = toPoly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION && passes;
+      if (link.passes) {
         const Portal& p = PortalOf(ref, link.ref);
         if (p.ok) {
           link.open = true;
@@ -589,7 +605,7 @@ int NavCrowd::LocalPolys(dtPolyRef start, const float* pos, float radius, dtPoly
       const int k = node(link.ref);
       if (k < 0 || closed[k] || !link.open) continue;
       float t;
-      if (dtDistancePtSegSqr2D(pos, link.left, link.right, t) > radiusSqr) continue;
+      if (DistancePtSegSqr2D(pos, link.left, link.right, t) > radiusSqr) continue;
       closed[k] = true;
       bool overlap = false;
       for (int j = 0; j < n && !overlap; ++j) {
@@ -607,6 +623,58 @@ int NavCrowd::LocalPolys(dtPolyRef start, const float* pos, float radius, dtPoly
       if (n < most) out[n++] = link.ref;
       if (nwaiting - head - 1 < kMostWaiting) waiting[nwaiting++] = link.ref;
     }
+  }
+  return n;
+}
+
+// Polygon by polygon, out through the edge the ray leaves by, as Detour's
+// raycast walks them; a link along part of a tile's border is taken only
+// where the ray crosses that part.
+int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float& t,
+                      dtPolyRef* path, int most) {
+  t = 0;
+  if (!mesh_->isValidPolyRef(start) || !dtVisfinite(from) || !dtVisfinite(to)) return 0;
+  int n = 0;
+  dtPolyRef cur = start;
+  while (cur) {
+    const PolyLinks& pl = LinksOf(cur);
+    float tmin, tmax;
+    int segMin, segMax;
+    if (!dtIntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax)) {
+      return n;
+    }
+    if (tmax > t) t = tmax;
+    if (n < most) path[n++] = cur;
+    if (segMax == -1) {
+      t = FLT_MAX;  // the end is inside this polygon
+      return n;
+    }
+    dtPolyRef next = 0;
+    for (const PolyLinks::Link& link : pl.links) {
+      if (link.edge != segMax || !link.passes) continue;
+      if (link.side == 0xff || (link.bmin == 0 && link.bmax == 255)) {
+        next = link.ref;
+        break;
+      }
+      const float* left = &pl.verts[link.edge * 3];
+      const float* right = &pl.verts[((link.edge + 1) % pl.nv) * 3];
+      // The axis the tile border runs along: z for x-facing sides, else x.
+      int axis = -1;
+      if (link.side == 0 || link.side == 4) axis = 2;
+      if (link.side == 2 || link.side == 6) axis = 0;
+      if (axis < 0) continue;
+      const float s = 1.0f / 255.0f;
+      float lmin = left[axis] + (right[axis] - left[axis]) * (link.bmin * s);
+      float lmax = left[axis] + (right[axis] - left[axis]) * (link.bmax * s);
+      if (lmin > lmax) dtSwap(lmin, lmax);
+      const float at = from[axis] + (to[axis] - from[axis]) * tmax;
+      if (at >= lmin && at <= lmax) {
+        next = link.ref;
+        break;
+      }
+    }
+    if (!next) return n;  // a wall
+    cur = next;
   }
   return n;
 }
@@ -724,7 +792,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
         // Standing on the first portal: start past it.
         if (i == 0) {
           float t;
-          if (dtDistancePtSegSqr2D(apex, l, r, t) < dtSqr(0.001f)) continue;
+          if (DistancePtSegSqr2D(apex, l, r, t) < dtSqr(0.001f)) continue;
         }
       } else {
         l = end;
@@ -916,7 +984,14 @@ void NavCrowd::Update(float dt) {
     ag.ncorners = FindCorners(ag);
     if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
       const float* next = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
-      ag.corridor.OptimiseVisibility(next, ag.params.pathOptimizationRange, query_, filter_);
+      float goal[3];
+      if (ag.corridor.ShortcutGoal(next, ag.params.pathOptimizationRange, goal)) {
+        dtPolyRef res[Corridor::kMaxShortcut];
+        float t = 0;
+        const int nres =
+            Raycast(ag.corridor.first(), ag.corridor.pos(), goal, t, res, Corridor::kMaxShortcut);
+        if (nres > 1 && t > 0.99f) ag.corridor.MergeShortcut(res, nres);
+      }
     }
   }
 

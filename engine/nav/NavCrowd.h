@@ -36,9 +36,12 @@ class Corridor {
   void Set(const float* target, const dtPolyRef* path, int n);
   // Moves along the mesh towards `npos`, as far as the walls let it.
   void MovePosition(const float* npos, dtNavMeshQuery* query, const dtQueryFilter* filter);
-  // Shortcuts to a point ahead that is in sight, within `range`.
-  void OptimiseVisibility(const float* next, float range, dtNavMeshQuery* query,
-                          const dtQueryFilter* filter);
+  // Where to look for a shortcut to a point ahead, within `range`; false
+  // when the point is where the agent stands.
+  bool ShortcutGoal(const float* next, float range, float* goal) const;
+  // Takes the polygons a ray from here passed through unhindered.
+  void MergeShortcut(const dtPolyRef* res, int nres);
+  static constexpr int kMaxShortcut = 32;  // polygons a shortcut may replace
   // A short search from here over the polygons ahead, for a better way.
   void OptimiseTopology(dtNavMeshQuery* query, const dtQueryFilter* filter);
   bool IsValid(dtNavMeshQuery* query, const dtQueryFilter* filter) const;
@@ -57,8 +60,6 @@ class Corridor {
   static constexpr int kMaxPath = 256;
 
  private:
-  static constexpr int kMaxShortcut = 32;  // polygons a shortcut may replace
-  void MergeShortcut(const dtPolyRef* res, int nres);
 
   float pos_[3] = {0, 0, 0};
   float target_[3] = {0, 0, 0};
@@ -118,7 +119,9 @@ struct PolyWalls {
 struct PolyLinks {
   struct Link {
     dtPolyRef ref;
-    bool open;  // walkable, not off-mesh, with a portal
+    bool passes;  // walkable and not off-mesh
+    bool open;    // and with a portal
+    unsigned char edge, side, bmin, bmax;  // as the mesh's link has them
     float left[3], right[3];
   };
   std::vector<Link> links;
@@ -221,6 +224,11 @@ class NavCrowd {
   // The polygons round `pos` that touch the circle and overlap none found
   // before them, as Detour's local neighbourhood search finds them.
   int LocalPolys(dtPolyRef start, const float* pos, float radius, dtPolyRef* out, int most);
+  // Detour's ray along the mesh (no costs), over the kept links: the
+  // polygons passed, and how far along it a wall stopped it (FLT_MAX when
+  // its end lies on the mesh).
+  int Raycast(dtPolyRef start, const float* from, const float* to, float& t, dtPolyRef* path,
+              int most);
   // The portal from path[i] to path[i + 1] of the agent's corridor.
   const Portal& PortalAt(CrowdAgent& ag, int i);
   int FindCorners(CrowdAgent& ag);
