@@ -20,10 +20,14 @@ namespace {
 // DeltaAngle and NormalizeAngle to the bit, without the remainder where it
 // changes nothing: headings turn by a few degrees a frame.
 float TurnDelta(float current, float target) {
-  const float d = target - current;
+  float d = target - current;
+  // A heading in [0, 360) and a wanted one in (-180, 180] differ by at most
+  // 540: one turn off is taken back exactly (both within a factor of two of
+  // 360), and fmod's -360 gives -0.
+  if (d > -720.0f && d <= -360.0f) d = d == -360.0f ? -0.0f : d + 360.0f;
   if (!(d > -360.0f && d < 360.0f)) return DeltaAngle(current, target);
-  if (d > 180.0f) return d - 360.0f;
-  if (d <= -180.0f) return d + 360.0f;
+  if (d > 180.0f) d -= 360.0f;
+  else if (d <= -180.0f) d += 360.0f;
   return d;
 }
 

@@ -34,9 +34,9 @@ void NavMeshWorld::Impl::NoteBox(ObstacleState& s) const {
   s.boxCenter = s.obstacle->center;
 }
 
-bool NavMeshWorld::Impl::SameBox(const ObstacleState& s) const {
+bool NavMeshWorld::Impl::SameBox(const ObstacleState& s, std::uint32_t pose) const {
   const NavMeshObstacle& o = *s.obstacle;
-  return o.transform().poseVersion() == s.boxPose && o.size == s.boxSize && o.center == s.boxCenter;
+  return pose == s.boxPose && o.size == s.boxSize && o.center == s.boxCenter;
 }
 
 bool NavMeshWorld::Impl::Uncarve(ObstacleState& s) {
@@ -71,10 +71,11 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
     // Read again only once the pose has changed: working out a world pose
     // under a parent is most of this loop's cost.
     const Transform& t = o.transform();
-    if (!s.seen || t.poseVersion() != s.seenPose) {
+    const std::uint32_t pose = t.poseVersion();
+    if (!s.seen || pose != s.seenPose) {
       s.position = t.position();
       s.rotation = t.rotation();
-      s.seenPose = t.poseVersion();
+      s.seenPose = pose;
       s.seen = true;
     }
     const glm::vec3 pos = s.position;
@@ -101,7 +102,7 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
     s.still += dt;
     if (!s.carved && (force || !o.carveOnlyStationary || s.still >= o.carvingTimeToStationary)) {
       Carve(s);
-    } else if (s.carved && !SameBox(s)) {
+    } else if (s.carved && !SameBox(s, pose)) {
       // The box may have changed size in code.
       glm::vec3 min, max;
       CarveBox(o, min, max);

@@ -213,7 +213,8 @@ struct NavMeshWorld::Impl {
   // ---- obstacles (NavMeshObstacles.cpp) ----
   void CarveBox(const NavMeshObstacle& o, glm::vec3& min, glm::vec3& max) const;
   void NoteBox(ObstacleState& s) const;
-  bool SameBox(const ObstacleState& s) const;
+  // `pose`: the obstacle's pose count now.
+  bool SameBox(const ObstacleState& s, std::uint32_t pose) const;
   bool Uncarve(ObstacleState& s);
   void Carve(ObstacleState& s);
   void UpdateObstacles(float dt, bool force);
