@@ -60,7 +60,7 @@ bool Transform::MarkChanged() {
   // Before the listeners: one that looks at us unsettles us again.
   settled_ = true;
   TellListeners();
-  worldDirty_ = rotationDirty_ = inverseDirty_ = true;
+  worldDirty_ = rotationDirty_ = inverseDirty_ = pointDirty_ = true;
   bool all = true;
   for (Transform* child : children_) {
     // The check MarkChanged opens with, without the call: most parts are settled.
@@ -93,8 +93,9 @@ void Transform::Detach() {
 void Transform::InvalidateWorld() {
   ++poseVersion_;
   TellListeners();
-  if (rotationDirty_) return;
-  worldDirty_ = rotationDirty_ = inverseDirty_ = true;
+  // Both dirty: so is everything below (a child's look cleans its parents).
+  if (rotationDirty_ && pointDirty_) return;
+  worldDirty_ = rotationDirty_ = inverseDirty_ = pointDirty_ = true;
   for (Transform* child : children_) child->InvalidateWorld();
 }
 
@@ -124,6 +125,43 @@ void Transform::UpdateWorld() const {
   UpdateRotation();
   worldDirty_ = false;
   inverseDirty_ = true;
+}
+
+namespace {
+
+// False for any infinity or NaN (and for sums too large, which the caller
+// handles the long way, like those).
+bool AllFinite(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+  return (p.x + p.y + p.z + q.x + q.y + q.z + q.w + s.x + s.y + s.z) * 0.0f == 0.0f;
+}
+
+}  // namespace
+
+void Transform::UpdatePoint() const {
+  if (!pointLocalKnown_ || !SameBits(pointPositionSeen_, localPosition_) ||
+      !SameBits(pointRotationSeen_, localRotation_) || !SameBits(pointScaleSeen_, localScale_)) {
+    const glm::quat& q = localRotation_;
+    if (AllFinite(localPosition_, q, localScale_)) {
+      // Each entry is the one term of glm's sums that is not a zero; the
+      // translation gets the +0 its sum ends with, which turns -0 into 0.
+      const glm::mat3 r = glm::mat3_cast(q);
+      pointLocal_[0] = glm::vec4(r[0] * localScale_.x, 0);
+      pointLocal_[1] = glm::vec4(r[1] * localScale_.y, 0);
+      pointLocal_[2] = glm::vec4(r[2] * localScale_.z, 0);
+      pointLocal_[3] = glm::vec4(localPosition_ + 0.0f, 1);
+    } else {
+      // Infinities and NaNs spread through the products: take them as they are.
+      pointLocal_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(q) *
+                    glm::scale(glm::mat4(1), localScale_);
+    }
+    pointPositionSeen_ = localPosition_;
+    pointRotationSeen_ = localRotation_;
+    pointScaleSeen_ = localScale_;
+    pointLocalKnown_ = true;
+  }
+  pointWorld_ = parent_ ? parent_->pointMatrix() * pointLocal_ : pointLocal_;
+  pointDirty_ = false;
+  settled_ = false;
 }
 
 void Transform::UpdateRotation() const {
@@ -183,7 +221,7 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+  return glm::vec3(pointMatrix() * glm::vec4(local, 1));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

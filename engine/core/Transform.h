@@ -150,6 +150,12 @@ class Transform final : public Component {
   // Only the world rotation and scale: most readers of a moved transform
   // want its facing, and the matrix costs several times more.
   void UpdateRotation() const;
+  // The matrix TransformPoint maps through (see pointWorld_).
+  const glm::mat4& pointMatrix() const {
+    if (pointDirty_) UpdatePoint();
+    return pointWorld_;
+  }
+  void UpdatePoint() const;
 
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
@@ -171,13 +177,27 @@ class Transform final : public Component {
   mutable bool localKnown_ = false;
   mutable glm::mat4 world_{1};
   mutable glm::mat4 worldInverse_{1};
+  // The matrix points are mapped through, built straight from the pose
+  // instead of through glm's products with identity matrices. It can differ
+  // from world_ only in the sign of a zero entry, which no mapped point
+  // shows: the translation column, added last, is never -0. Mapping a point
+  // of a moved part then costs a fraction of the full matrix. Kept with its
+  // own local matrix and the local pose that was built from, as above.
+  mutable glm::mat4 pointLocal_{1};
+  mutable glm::vec3 pointPositionSeen_{0};
+  mutable glm::quat pointRotationSeen_{1, 0, 0, 0};
+  mutable glm::vec3 pointScaleSeen_{1};
+  mutable bool pointLocalKnown_ = false;
+  mutable glm::mat4 pointWorld_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldScale_{1};
   // A dirty transform has only dirty children, so invalidation stops early.
-  // A dirty rotation (and scale) always comes with a dirty matrix.
+  // A dirty rotation (and scale) always comes with a dirty matrix; the point
+  // matrix is cleaned on its own.
   mutable bool worldDirty_ = true;
   mutable bool rotationDirty_ = true;
   mutable bool inverseDirty_ = true;
+  mutable bool pointDirty_ = true;  // dirty whenever the matrix is
 };
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -269,4 +272,84 @@ TEST(Transform, AFacingReadAloneStillSeesEveryLaterMove) {
   const glm::vec3 p = leaf.position(), q = twin->transform().position();
   EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
   EXPECT_EQ(0, std::memcmp(&p, &q, sizeof p));
+}
+
+namespace {
+
+// Values where the signs of zeros and the last bits show: zeros of both
+// signs, exact quarter turns, denormals, and numbers far apart in size.
+float Draw(std::mt19937& rng) {
+  static const float kValues[] = {0.0f,  -0.0f, 1.0f,   -1.0f,  0.5f,  -2.0f, 3.0f,
+                                  1e-3f, -7.25f, 1e-40f, -1e-40f, 1e20f, 0.1f,  -0.3f};
+  if (rng() % 3 == 0) return std::uniform_real_distribution<float>(-50, 50)(rng);
+  return kValues[rng() % std::size(kValues)];
+}
+
+glm::quat DrawRotation(std::mt19937& rng) {
+  if (rng() % 2 == 0) {
+    // Quarter turns leave exact zeros in the matrix.
+    const float quarter[] = {0, 90, 180, 270, -90};
+    return engine::EulerToQuat({quarter[rng() % 5], quarter[rng() % 5], quarter[rng() % 5]});
+  }
+  return glm::normalize(glm::quat(Draw(rng), Draw(rng), Draw(rng), Draw(rng)) +
+                        glm::quat(1e-3f, 0, 0, 0));
+}
+
+// NaNs count as one: which operand's NaN a sum keeps is the compiler's choice.
+void ExpectSameBits(const glm::vec3& a, const glm::vec3& b, int round) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+    EXPECT_EQ(0, std::memcmp(&a[i], &b[i], sizeof(float)))
+        << "round " << round << ", axis " << i << ": " << a[i] << " against " << b[i];
+  }
+}
+
+}  // namespace
+
+// TransformPoint does not go through the full matrix; what it maps must
+// still be the full matrix's answer to the bit, through every change.
+TEST(Transform, MappedPointsAreTheFullMatrixsToTheBit) {
+  World world;
+  std::mt19937 rng(7);
+  GameObject* root = world.CreateObject("root");
+  GameObject* mid = world.CreateObject("mid", &root->transform());
+  GameObject* leaf = world.CreateObject("leaf", &mid->transform());
+  std::vector<engine::Transform*> chain{&root->transform(), &mid->transform(), &leaf->transform()};
+  for (int round = 0; round < 20000; ++round) {
+    engine::Transform& t = *chain[rng() % chain.size()];
+    const glm::vec3 v{Draw(rng), Draw(rng), Draw(rng)};
+    switch (rng() % 5) {
+      case 0: t.SetLocalPosition(v); break;
+      case 1: t.SetLocalRotation(DrawRotation(rng)); break;
+      case 2: t.SetLocalScale(v); break;
+      case 3: t.SetPositionAndRotation(v, DrawRotation(rng)); break;
+      case 4: break;  // a look without a move
+    }
+    // Either matrix may be asked first.
+    for (engine::Transform* each : chain) {
+      const glm::vec3 point{Draw(rng), Draw(rng), Draw(rng)};
+      const bool pointFirst = rng() % 2 == 0;
+      const glm::vec3 mapped = pointFirst ? each->TransformPoint(point) : glm::vec3();
+      const glm::vec3 full = glm::vec3(each->localToWorldMatrix() * glm::vec4(point, 1));
+      ExpectSameBits(pointFirst ? mapped : each->TransformPoint(point), full, round);
+      if (each->parent()) {
+        const glm::vec3 at = glm::vec3(each->parent()->localToWorldMatrix() *
+                                       glm::vec4(each->localPosition(), 1));
+        ExpectSameBits(each->position(), at, round);
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+
+  // A copy is placed by writing its pose; its points follow the copy.
+  mid->transform().SetLocalPosition({1, -0.0f, 2});
+  GameObject* copy = world.Instantiate(*mid, &root->transform());
+  engine::Transform& copied = copy->transform().GetChild(0)->transform();
+  ExpectSameBits(copied.TransformPoint({0, 1, 0}),
+                 glm::vec3(copied.localToWorldMatrix() * glm::vec4(0, 1, 0, 1)), -1);
+
+  // A pose that is not finite is mapped as the full matrix has it.
+  leaf->transform().SetLocalPosition({std::numeric_limits<float>::infinity(), 1, 0});
+  ExpectSameBits(leaf->transform().TransformPoint({0, 0, 0}),
+                 glm::vec3(leaf->transform().localToWorldMatrix() * glm::vec4(0, 0, 0, 1)), -2);
 }
