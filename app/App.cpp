@@ -580,6 +580,13 @@ bool App::StepFrame() {
   return running_;
 }
 
+void App::PrepareRenderer() {
+  if (!scene_) return;
+  int width = 0, height = 0;
+  window_.DrawableSize(width, height);
+  scene_->PrepareAll(width, height, ui_->fontTexture());
+}
+
 int App::renderersDrawn() const { return scene_ ? scene_->lastRendererCount() : 0; }
 
 long App::sceneTriangles() const { return scene_ ? scene_->lastTriangles() : 0; }

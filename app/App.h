@@ -50,6 +50,9 @@ class App {
   // then one frame of 1/60 s at a time, drawn, finished and shown.
   bool Open();
   bool StepFrame();  // false once the game has quit
+  // What the title and loading screens' frames ready in the renderer, done
+  // at once, for a benchmark of the store's first frame after them.
+  void PrepareRenderer();
   int drawCalls() const { return drawCalls_; }
   int renderersDrawn() const;
   long sceneTriangles() const;

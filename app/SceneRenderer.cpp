@@ -403,7 +403,16 @@ int SceneRenderer::Draw(engine::World& world, int width, int height) {
   }
   shadowsWanted_ = ComputeShadowView();
   Upload();
-  if (mainBatches_.empty()) BuildNextLitProgram();
+  // With nothing lit in view (the title, the loading screen) the frames
+  // ready the store's programs, one a frame, then its passes' states.
+  warmThisFrame_ = false;
+  if (mainBatches_.empty()) {
+    if (litAhead_ < kLitPrograms) {
+      BuildNextLitProgram();
+    } else {
+      warmThisFrame_ = true;
+    }
+  }
 
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // left-handed world, faces wound outward
@@ -436,10 +445,13 @@ int SceneRenderer::DrawOverlays(const std::vector<WorldUiVertex>& worldUi,
   const int before = drawCalls_;
   if (frame_.camera.valid) {
     DrawWorldUi(worldUi, worldUiIndices, atlas);
-    DrawOutlines(float(sceneTarget_.width()) / float(std::max(windowWidth_, 1)));
+    DrawOutlines(float(sceneTarget_.width()) / float(std::max(windowWidth_, 1)), frame_.outlines,
+                 outlineFirst_);
     DrawTransparent();
-    DrawHalos();
+    DrawHalos(frame_.halos);
   }
+  if (warmThisFrame_) WarmNextPass(atlas);
+  warmThisFrame_ = false;
   glBindVertexArray(0);
   // Rasterising starts now rather than at the composite, which waits for it.
   glFlush();
@@ -586,6 +598,112 @@ void SceneRenderer::BuildNextLitProgram() {
   }
 }
 
+bool SceneRenderer::WarmNextPass(GLuint atlas) {
+  constexpr size_t kCounts = FrameScene::kMaxPointLights + 1;
+  constexpr size_t kOutlineModes = 5;
+  // Each lit form in the opaque pass's state, the sun's forms in the
+  // see-through pass's, then the shadow map, labels, halos and outlines.
+  constexpr size_t kSeeThrough = kLitPrograms;
+  constexpr size_t kShadows = kSeeThrough + kCounts;
+  constexpr size_t kLabels = kShadows + 1;
+  constexpr size_t kHalos = kLabels + 1;
+  constexpr size_t kOutlines = kHalos + 1;
+  constexpr size_t kSteps = kOutlines + kOutlineModes;
+  if (warmAhead_ >= kSteps) return false;
+  const size_t step = warmAhead_++;
+  // Not the frame's own draws: left out of its figures.
+  const int drawCalls = drawCalls_;
+  const long triangles = triangles_;
+  // One mesh of no size: every corner at one point, a triangle with no
+  // pixels, so the picture is untouched while the driver readies the state.
+  MeshInstance nothing;
+  nothing.size = glm::vec4(0);
+  nothing.emission = glm::vec4(0);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(MeshInstance), &nothing, GL_STREAM_DRAW);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  sceneTarget_.Bind();
+  if (step < kShadows) {
+    const size_t form = step < kSeeThrough ? step : step - kSeeThrough;
+    if (litForLights_[form]) {
+      const bool seeThrough = step >= kSeeThrough;
+      if (seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+      litForLights_[form]->Use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, shadowTargets_[0].target.depthTexture());
+      DrawInstances(int(Shape::Box), 0, 1);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+  } else if (step == kShadows) {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_.Use();
+    keptShadow_.Bind();
+    DrawInstances(int(Shape::Box), 0, 1);
+    // And the copy from the kept map, into both: each frame's map is
+    // whole-copied from the kept one after the store's first redraw of it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
+    for (ShadowTarget& t : shadowTargets_) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.target.fbo());
+      glBlitFramebuffer(0, 0, kShadowTile, kShadowTile, 0, 0, kShadowTile, kShadowTile,
+                        GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    shadowTargets_[0].target.Bind();
+    DrawInstances(int(Shape::Box), 0, 1);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    sceneTarget_.Bind();
+  } else if (step == kLabels) {
+    const std::vector<WorldUiVertex> corners(3);
+    const std::vector<unsigned int> triangle = {0, 1, 2};
+    DrawWorldUi(corners, triangle, atlas);
+  } else if (step == kHalos) {
+    DrawHalos({HaloDraw{glm::vec3(0), 0.0f, glm::vec4(0)}});
+  } else {
+    static constexpr OutlineDrawMode kModes[kOutlineModes] = {
+        OutlineDrawMode::All, OutlineDrawMode::Visible, OutlineDrawMode::Hidden,
+        OutlineDrawMode::AllAndSilhouette, OutlineDrawMode::SilhouetteOnly};
+    DrawOutlines(1.0f, {OutlineDraw{Shape::Box, nothing, kModes[step - kOutlines]}}, 0);
+  }
+  glBindVertexArray(0);
+  drawCalls_ = drawCalls;
+  triangles_ = triangles;
+  return true;
+}
+
+void SceneRenderer::PrepareAll(int width, int height, GLuint atlas) {
+  // The store's target is made here at the window's size: the formats, not
+  // the size, are what the driver compiles for.
+  if (sceneTarget_.width() == 0 &&
+      !sceneTarget_.Ensure(std::max(width, 1), std::max(height, 1), Framebuffer::Kind::Color)) {
+    return;
+  }
+  while (litAhead_ < kLitPrograms) BuildNextLitProgram();
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  while (WarmNextPass(atlas)) {
+  }
+  // And what every frame before the store draws: the sky, onto the window.
+  sceneTarget_.Bind();
+  DrawSky();
+  glBindVertexArray(0);
+  sceneDrawn_ = true;
+  Composite(width, height);
+  glFinish();
+}
+
 void SceneRenderer::UseLit(LampMask lamps) {
   const bool sun = (lamps & kSunReaches) != 0;
   const bool paint = (lamps & kPainted) != 0 && !paints_.empty();
@@ -669,8 +787,9 @@ void SceneRenderer::DrawOpaque() {
   }
 }
 
-void SceneRenderer::DrawOutlines(float pixelScale) {
-  if (frame_.outlines.empty()) return;
+void SceneRenderer::DrawOutlines(float pixelScale, const std::vector<OutlineDraw>& outlines,
+                                 size_t first) {
+  if (outlines.empty()) return;
   glEnable(GL_STENCIL_TEST);
   glDepthMask(GL_FALSE);
   outline_.Use();
@@ -678,9 +797,9 @@ void SceneRenderer::DrawOutlines(float pixelScale) {
   glUniform2f(outline_.Uniform("uViewport"), float(sceneTarget_.width()),
               float(sceneTarget_.height()));
   glUniform1f(outline_.Uniform("uOutlineScale"), pixelScale);
-  for (size_t i = 0; i < frame_.outlines.size(); ++i) {
-    const OutlineDraw& o = frame_.outlines[i];
-    const size_t at = outlineFirst_ + i;
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    const OutlineDraw& o = outlines[i];
+    const size_t at = first + i;
     bool throughWalls =
         o.mode == OutlineDrawMode::All || o.mode == OutlineDrawMode::AllAndSilhouette;
     bool silhouette =
@@ -771,11 +890,11 @@ void SceneRenderer::DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
   glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::DrawHalos() {
-  if (frame_.halos.empty()) return;
+void SceneRenderer::DrawHalos(const std::vector<HaloDraw>& halos) {
+  if (halos.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, haloBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame_.halos.size() * sizeof(HaloDraw)),
-               frame_.halos.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(halos.size() * sizeof(HaloDraw)),
+               halos.data(), GL_STREAM_DRAW);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   glDepthMask(GL_FALSE);
@@ -788,7 +907,7 @@ void SceneRenderer::DrawHalos() {
   SetVec3(halo_, "uCameraRight", frame_.camera.rotation * glm::vec3(1, 0, 0));
   SetVec3(halo_, "uCameraUp", frame_.camera.rotation * glm::vec3(0, 1, 0));
   glBindVertexArray(haloVao_);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame_.halos.size()));
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(halos.size()));
   ++drawCalls_;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);

@@ -45,6 +45,11 @@ class SceneRenderer {
   // lists) runs while a software driver still rasterises the scene.
   int Composite(int width, int height);
 
+  // Readies the driver for the store at once: what the frames with nothing
+  // lit in view do one step a frame (every lit program built, every pass
+  // drawn once). For a benchmark that opens the store without those frames.
+  void PrepareAll(int width, int height, GLuint atlas);
+
   const FrameScene& lastFrame() const { return frame_; }
   // After Draw: the faces that hide what lies behind them in this frame's view.
   const Occluders& occluders() const { return occluders_; }
@@ -74,8 +79,8 @@ class SceneRenderer {
   void DrawShadows(const engine::World& world);
   void DrawSky();
   void DrawOpaque();
-  void DrawOutlines(float pixelScale);
-  void DrawHalos();
+  void DrawOutlines(float pixelScale, const std::vector<OutlineDraw>& outlines, size_t first);
+  void DrawHalos(const std::vector<HaloDraw>& halos);
   void DrawTransparent();
   void DrawWorldUi(const std::vector<WorldUiVertex>& vertices,
                    const std::vector<unsigned int>& indices, GLuint atlas);
@@ -87,6 +92,10 @@ class SceneRenderer {
   // One lit program not built yet, if any: the frames before the store
   // (nothing lit in view) build them, so its first frame builds none.
   void BuildNextLitProgram();
+  // Then one pass's state drawn once, with nothing to cover: a software
+  // rasteriser compiles each program for each pass's state on its first
+  // draw, tens of ms in the store's first frame. False when all are done.
+  bool WarmNextPass(GLuint atlas);
 
   FrameScene frame_;
   // Each shape twice: detailed, then coarse for round shapes far away.
@@ -118,6 +127,8 @@ class SceneRenderer {
   std::array<std::unique_ptr<ShaderProgram>, kLitPrograms> litForLights_;
   std::array<bool, kLitPrograms> litFailed_{};
   size_t litAhead_ = 0;  // the next one BuildNextLitProgram looks at
+  size_t warmAhead_ = 0;  // the next one WarmNextPass draws
+  bool warmThisFrame_ = false;
   // What each lit program last had: the frame its shared uniforms are from
   // and the lamps it holds, so that a draw sets only what changed.
   struct LitState {

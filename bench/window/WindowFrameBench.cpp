@@ -24,6 +24,12 @@ namespace {
 using aisle::bench::SaveFolder;
 using aisle::bench::SaveKind;
 
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -52,6 +58,12 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
     state.SkipWithError("the window or the store did not open (a display? xvfb-run)");
     return;
   }
+  // The store's first frame comes after the title and the loading screen,
+  // whose frames ready the renderer; here that is done at once.
+  app.PrepareRenderer();
+  const double firstStart = WallSeconds();
+  app.StepFrame();
+  const double firstFrameMs = (WallSeconds() - firstStart) * 1000;
   // Start-up work and first uploads stay out of the figures.
   for (int i = 0; i < 30; ++i) app.StepFrame();
   int most = 0;
@@ -68,6 +80,7 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   state.counters["cpu_ms_all_threads"] =
       (ProcessCpuSeconds() - cpuStart) * 1000 /
       static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["first_frame_ms"] = firstFrameMs;
   state.counters["draw_calls"] = app.drawCalls();
   state.counters["draw_calls_most"] = most;
   state.counters["renderers"] = app.renderersDrawn();
