@@ -40,6 +40,13 @@ inline float DistancePtSegSqr2D(const float* pt, const float* p, const float* q,
   return dx * dx + dz * dz;
 }
 
+// dtVequal with its threshold a constant: Detour's is a function-local
+// static, guarded on every call.
+inline bool VEqual(const float* a, const float* b) {
+  constexpr float kNear = (1.0f / 16384.0f) * (1.0f / 16384.0f);
+  return dtVdistSqr(a, b) < kNear;
+}
+
 // Keeps the nearest neighbours, nearest first.
 int AddNeighbour(int index, float dist, dtCrowdNeighbour* neis, int n, int most) {
   dtCrowdNeighbour* nei = nullptr;
@@ -333,11 +340,15 @@ int NavCrowd::Add(const float* pos, const dtCrowdAgentParams& params) {
   ag.portals.n = 0;
   ag.walking = ref != 0;
   ag.active = true;
+  walkersChanged_ = true;
   return index;
 }
 
 void NavCrowd::Remove(int index) {
-  if (index >= 0 && index < capacity_) agents_[index].active = false;
+  if (index >= 0 && index < capacity_) {
+    agents_[index].active = false;
+    walkersChanged_ = true;
+  }
 }
 
 void NavCrowd::SetPath(int index, dtPolyRef ref, const float* target, const dtPolyRef* path,
@@ -394,6 +405,7 @@ void NavCrowd::CheckPaths() {
       if (!ref) {
         ag.corridor.Reset(0, ag.npos);
         ag.walking = false;
+        walkersChanged_ = true;
         ResetTarget(i);
         continue;
       }
@@ -523,7 +535,7 @@ const Portal& NavCrowd::PortalOf(dtPolyRef from, dtPolyRef to) {
   return p;
 }
 
-const PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
+PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
   auto [it, fresh] = links_.try_emplace(ref);
   PolyLinks& pl = it->second;
   if (!fresh) return pl;
@@ -534,7 +546,7 @@ const PolyLinks& NavCrowd::LinksOf(dtPolyRef ref) {
   for (int k = 0; k < pl.nv; ++k) dtVcopy(&pl.verts[k * 3], &tile->verts[poly->verts[k] * 3]);
   for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
     const dtLink& l = tile->links[i];
-    PolyLinks::Link link{l.ref, false, false, l.edge, l.side, l.bmin, l.bmax, {}, {}};
+    PolyLinks::Link link{l.ref, false, false, l.edge, l.side, l.bmin, l.bmax, {}, {}, nullptr};
     if (link.ref) {
       const dtMeshTile* toTile = nullptr;
       const dtPoly* toPoly = nullptr;
@@ -636,8 +648,9 @@ int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float
   if (!mesh_->isValidPolyRef(start) || !dtVisfinite(from) || !dtVisfinite(to)) return 0;
   int n = 0;
   dtPolyRef cur = start;
+  PolyLinks* at = &LinksOf(start);
   while (cur) {
-    const PolyLinks& pl = LinksOf(cur);
+    const PolyLinks& pl = *at;  // the polygon `cur`
     float tmin, tmax;
     int segMin, segMax;
     if (!dtIntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax)) {
@@ -649,11 +662,11 @@ int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float
       t = FLT_MAX;  // the end is inside this polygon
       return n;
     }
-    dtPolyRef next = 0;
-    for (const PolyLinks::Link& link : pl.links) {
+    PolyLinks::Link* next = nullptr;
+    for (PolyLinks::Link& link : at->links) {
       if (link.edge != segMax || !link.passes) continue;
       if (link.side == 0xff || (link.bmin == 0 && link.bmax == 255)) {
-        next = link.ref;
+        next = &link;
         break;
       }
       const float* left = &pl.verts[link.edge * 3];
@@ -667,14 +680,16 @@ int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float
       float lmin = left[axis] + (right[axis] - left[axis]) * (link.bmin * s);
       float lmax = left[axis] + (right[axis] - left[axis]) * (link.bmax * s);
       if (lmin > lmax) dtSwap(lmin, lmax);
-      const float at = from[axis] + (to[axis] - from[axis]) * tmax;
-      if (at >= lmin && at <= lmax) {
-        next = link.ref;
+      const float cross = from[axis] + (to[axis] - from[axis]) * tmax;
+      if (cross >= lmin && cross <= lmax) {
+        next = &link;
         break;
       }
     }
     if (!next) return n;  // a wall
-    cur = next;
+    if (!next->to) next->to = &LinksOf(next->ref);
+    cur = next->ref;
+    at = next->to;
   }
   return n;
 }
@@ -710,7 +725,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
   // False once the corners are full or the end is reached. Inlined: called
   // for every walker's start each step, the call was a tenth of the funnel.
   auto append = [&](const float* p, unsigned char f, dtPolyRef ref) __attribute__((always_inline)) {
-    if (n > 0 && dtVequal(&verts[(n - 1) * 3], p)) {
+    if (n > 0 && VEqual(&verts[(n - 1) * 3], p)) {
       flags[n - 1] = f;
       refs[n - 1] = ref;
       return true;
@@ -799,7 +814,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
         r = end;
       }
       if (dtTriArea2D(apex, right, r) <= 0.0f) {
-        if (dtVequal(apex, right) || dtTriArea2D(apex, left, r) > 0.0f) {
+        if (VEqual(apex, right) || dtTriArea2D(apex, left, r) > 0.0f) {
           dtVcopy(right, r);
           rightRef = i + 1 < npath ? path[i + 1] : 0;
           rightIndex = i;
@@ -817,7 +832,7 @@ int NavCrowd::FindCorners(CrowdAgent& ag) {
         }
       }
       if (dtTriArea2D(apex, left, l) >= 0.0f) {
-        if (dtVequal(apex, left) || dtTriArea2D(apex, right, l) < 0.0f) {
+        if (VEqual(apex, left) || dtTriArea2D(apex, right, l) < 0.0f) {
           dtVcopy(left, l);
           leftRef = i + 1 < npath ? path[i + 1] : 0;
           leftIndex = i;
@@ -945,9 +960,12 @@ void NavCrowd::Update(float dt) {
     meshChanged_ = false;
     CheckPaths();
   }
-  walkers_.clear();
-  for (int i = 0; i < capacity_; ++i) {
-    if (agents_[i].active && agents_[i].walking) walkers_.push_back(i);
+  if (walkersChanged_) {
+    walkersChanged_ = false;
+    walkers_.clear();
+    for (int i = 0; i < capacity_; ++i) {
+      if (agents_[i].active && agents_[i].walking) walkers_.push_back(i);
+    }
   }
   OptimiseTopology(dt);
   for (int i : walkers_) {

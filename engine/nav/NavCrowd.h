@@ -123,6 +123,7 @@ struct PolyLinks {
     bool open;    // and with a portal
     unsigned char edge, side, bmin, bmax;  // as the mesh's link has them
     float left[3], right[3];
+    PolyLinks* to;  // the other side's, once a ray went there
   };
   std::vector<Link> links;
   int nv = 0;
@@ -219,7 +220,7 @@ class NavCrowd {
   void OptimiseTopology(float dt);
   void FindNeighbours();
   const Portal& PortalOf(dtPolyRef from, dtPolyRef to);
-  const PolyLinks& LinksOf(dtPolyRef ref);
+  PolyLinks& LinksOf(dtPolyRef ref);
   bool Overlap(dtPolyRef a, dtPolyRef b);
   // The polygons round `pos` that touch the circle and overlap none found
   // before them, as Detour's local neighbourhood search finds them.
@@ -244,7 +245,8 @@ class NavCrowd {
   const dtQueryFilter* filter_ = nullptr;
   dtObstacleAvoidanceQuery* avoider_ = nullptr;
   bool meshChanged_ = false;
-  std::vector<int> walkers_;  // this step's agents on the mesh, in place order
+  std::vector<int> walkers_;  // the agents on the mesh, in place order
+  bool walkersChanged_ = true;  // an agent came, went or left the mesh
   std::unordered_map<std::uint64_t, Portal> portals_;
   std::unordered_map<dtPolyRef, PolyWalls> walls_;
   std::unordered_map<dtPolyRef, PolyLinks> links_;
