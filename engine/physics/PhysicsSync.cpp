@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
@@ -16,7 +18,53 @@ bool SameDimensions(const ColliderGeometry& a, const ColliderGeometry& b) {
          a.halfHeight == b.halfHeight;
 }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
+
+// Each step Bullet gives every kinematic body the velocities that take it
+// from its last pose to this one; the angle between the two rotations is
+// the costly part. Code places our bodies outright, so both poses are the
+// same: then the move is a zero and the save writes what the rotation and
+// the step alone decide. A body turned as at its last such save, with its
+// velocities still as that save left them, would have every bit rewritten
+// as it is, so it is passed by. Bullet's own loop and tests are kept.
+void physics_impl::DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  btCollisionObjectArray& list = getCollisionObjectArray();
+  for (int i = 0; i < list.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(list[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) {
+      continue;
+    }
+    if (body->getUserIndex() != kTagBody) {
+      body->saveKinematicState(timeStep);
+      continue;
+    }
+    BodyProxy::KinematicSave& save = static_cast<BodyProxy*>(body->getUserPointer())->kinematicSave;
+    const btTransform& now = body->getWorldTransform();
+    const btVector3& at = now.getOrigin();
+    const bool still = timeStep != 0 && !body->getMotionState() &&
+                       SameBits(body->getInterpolationWorldTransform(), now) &&
+                       std::isfinite(at.x()) && std::isfinite(at.y()) && std::isfinite(at.z());
+    if (still && save.still && SameBits(save.basis, now.getBasis()) &&
+        SameBits(save.step, timeStep) && SameBits(save.linear, body->getLinearVelocity()) &&
+        SameBits(save.angular, body->getAngularVelocity()) &&
+        SameBits(save.linear, body->getInterpolationLinearVelocity()) &&
+        SameBits(save.angular, body->getInterpolationAngularVelocity())) {
+      continue;
+    }
+    body->saveKinematicState(timeStep);
+    save.still = still;
+    if (!still) continue;
+    save.basis = now.getBasis();
+    save.step = timeStep;
+    save.linear = body->getLinearVelocity();
+    save.angular = body->getAngularVelocity();
+  }
+}
 
 void PhysicsWorld::Impl::Capture(ColliderProxy& p) {
   const Collider& c = *p.collider;

@@ -132,6 +132,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     btDiscreteDynamicsWorld::removeCollisionObject(object);
     Forget(*object);
   }
+  // Passes by the bodies whose save would change nothing (PhysicsSync.cpp).
+  void saveKinematicState(btScalar timeStep) override;
   void removeRigidBody(btRigidBody* body) override {
     const btBroadphaseProxy* h = body->getBroadphaseHandle();
     if (h && h->m_collisionFilterGroup == btBroadphaseProxy::DefaultFilter) {
@@ -244,6 +246,15 @@ struct BodyProxy final : PoseListener {
   bool kinematic = false;
   bool freezeRotation = false;
   bool inWorld = false;
+  // Bullet's last kinematic save of the body when it stood where it was
+  // placed: the rotation and step it was given, the velocities it left.
+  struct KinematicSave {
+    bool still = false;
+    btMatrix3x3 basis;
+    btScalar step = 0;
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+  } kinematicSave;
 };
 
 struct PairKey {

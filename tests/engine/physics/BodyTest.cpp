@@ -163,3 +163,65 @@ TEST(Rigidbody, CollidersMovedByCodeMeetSimulatedBodiesWheneverTheyCome) {
   EXPECT_EQ(heldLog->hitEnter, 1);
   EXPECT_GT(held->transform().position().x, 6.3f);
 }
+
+// A kinematic body's velocity is the move of its last step: placed or
+// turned by code it does not move at all, driven by MovePosition it does,
+// whatever it did before.
+TEST(Rigidbody, AKinematicBodysVelocityIsItsLastStepsMove) {
+  Drop scene;
+  engine::Rigidbody* held = scene.Crate({0, 2, 0}, "Held");
+  held->isKinematic = true;
+  enum How { kStand, kDrive, kPlace, kTurn };
+  struct Row {
+    How how;
+    float by;     // along x, or degrees about y
+    float speed;  // along x, after the step
+  };
+  const Row rows[] = {{kStand, 0, 0},  {kDrive, 0.1f, 5},   {kStand, 0, 0}, {kPlace, 1, 0},
+                      {kTurn, 30, 0},  {kDrive, 0.1f, 5},   {kDrive, -0.2f, -10},
+                      {kTurn, -30, 0}, {kStand, 0, 0}};
+  for (const Row& r : rows) {
+    engine::Transform& t = held->transform();
+    const glm::vec3 to = t.position() + glm::vec3(r.by, 0, 0);
+    switch (r.how) {
+      case kStand: break;
+      case kDrive: held->MovePosition(to); break;
+      case kPlace: t.SetPosition(to); break;
+      case kTurn:
+        t.SetRotation(glm::angleAxis(glm::radians(r.by), glm::vec3(0, 1, 0)) * t.rotation());
+        break;
+    }
+    scene.Steps(1);
+    EXPECT_NEAR(held->velocity().x, r.speed, 1e-3f) << r.how << " " << r.by;
+    scene.Steps(3);  // and standing after it
+    EXPECT_EQ(held->velocity(), glm::vec3(0)) << r.how << " " << r.by;
+  }
+}
+
+// A kinematic turntable carries a box on its rim while it turns. Put back
+// by code where it started, it stands: the box comes to rest and stays.
+TEST(Rigidbody, AKinematicTurntablePutBackByCodeCarriesNoMore) {
+  Drop scene;
+  engine::BoxCollider* table = scene.Box("Table", {0, 0.1f, 0}, {4, 0.2f, 4});
+  engine::Rigidbody* turntable = table->gameObject().AddComponent<engine::Rigidbody>();
+  turntable->isKinematic = true;
+  engine::Rigidbody* box = scene.Crate({1.5f, 0.45f, 0});
+  scene.Steps(50);  // comes to rest on the table
+  auto bearing = [&] {
+    const glm::vec3 p = box->transform().position();
+    return glm::degrees(std::atan2(-p.z, p.x));
+  };
+  for (int round = 0; round < 2; ++round) {
+    const float before = bearing();
+    for (int i = 1; i <= 30; ++i) {
+      turntable->MoveRotation(glm::angleAxis(glm::radians(1.0f * i), glm::vec3(0, 1, 0)));
+      scene.Steps(1);
+    }
+    EXPECT_GT(bearing() - before, 10) << round;  // carried
+    table->transform().SetRotation(glm::quat(1, 0, 0, 0));
+    scene.Steps(60);
+    const float settled = bearing();
+    scene.Steps(60);
+    EXPECT_NEAR(bearing(), settled, 0.5f) << round;
+  }
+}
