@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -100,6 +101,7 @@ void Animator::Enter(Layer& layer, int state, float normalizedTime, float fade) 
   layer.fadeTime = 0;
   layer.fadeDuration = layer.previous >= 0 ? fade : 0;
   layer.current = state;
+  if (layer.routed) TakeCurrent(layer);
   layer.normalizedTime = std::isnan(normalizedTime) ? 0.0f : std::max(0.0f, normalizedTime);
 }
 
@@ -234,38 +236,60 @@ void Animator::MakeRoutes(Layer& layer) const {
     }
     return -1;
   };
-  layer.stateNames.clear();
-  for (const State& state : layer.states) layer.stateNames.push_back(first(state.name));
-  layer.routes.clear();
+  const int stateCount = static_cast<int>(layer.states.size());
+  // Each transition's conditions, and where it leaves from and goes to.
+  layer.checks.clear();
+  std::vector<Exit> byTransition;
+  std::vector<int> from, to;
   for (const AnimatorTransition& t : layer.transitions) {
-    Layer::Route route;
-    route.from = t.from.empty() ? kAnyState : first(t.from);
-    route.to = first(t.to);
-    for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
-      if (layer.states[s].name == t.to) route.target = s;
+    Exit exit;
+    for (int s = 0; s < stateCount; ++s) {
+      if (layer.states[s].name == t.to) exit.target = s;
     }
+    exit.hasExitTime = t.hasExitTime;
+    exit.exitTime = t.exitTime;
+    exit.duration = t.duration;
+    exit.firstCheck = static_cast<int>(layer.checks.size());
+    exit.checkCount = static_cast<int>(t.conditions.size());
     for (const AnimatorCondition& c : t.conditions) {
       int found = -1;
       for (int p = 0; p < static_cast<int>(parameters_.size()); ++p) {
         if (parameters_[p].name == c.parameter) found = p;
       }
-      route.parameters.push_back(found);
+      layer.checks.push_back({found, c.mode, c.threshold});
     }
-    layer.routes.push_back(std::move(route));
+    byTransition.push_back(exit);
+    from.push_back(t.from.empty() ? kAnyState : first(t.from));
+    to.push_back(first(t.to));
   }
-  layer.leaving.assign(layer.states.size(), {});
-  for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
-    for (int i = 0; i < static_cast<int>(layer.routes.size()); ++i) {
-      const Layer::Route& route = layer.routes[i];
-      if (route.from == kAnyState ? route.to != s : route.from == s) layer.leaving[s].push_back(i);
+  // Per state by its name, the transitions that leave it.
+  layer.exits.clear();
+  std::vector<std::pair<int, int>> byName(stateCount, {0, 0});
+  for (int s = 0; s < stateCount; ++s) {
+    if (first(layer.states[s].name) != s) continue;
+    byName[s].first = static_cast<int>(layer.exits.size());
+    for (size_t i = 0; i < byTransition.size(); ++i) {
+      if (from[i] == kAnyState ? to[i] != s : from[i] == s) layer.exits.push_back(byTransition[i]);
     }
+    byName[s].second = static_cast<int>(layer.exits.size());
   }
+  layer.exitsOf.clear();
+  for (int s = 0; s < stateCount; ++s) layer.exitsOf.push_back(byName[first(layer.states[s].name)]);
   layer.routed = true;
+  if (layer.current >= 0) TakeCurrent(layer);
 }
 
-bool Animator::Holds(const AnimatorCondition& c, int parameter) const {
-  if (parameter < 0) return false;
-  const Parameter* p = &parameters_[parameter];
+void Animator::TakeCurrent(Layer& layer) {
+  const State& state = layer.states[static_cast<size_t>(layer.current)];
+  layer.length = state.length;
+  layer.stateSpeed = state.speed;
+  layer.loop = state.loop;
+  std::tie(layer.exitBegin, layer.exitEnd) = layer.exitsOf[static_cast<size_t>(layer.current)];
+}
+
+bool Animator::Holds(const Check& c) const {
+  if (c.parameter < 0) return false;
+  const Parameter* p = &parameters_[c.parameter];
   switch (c.mode) {
     case AnimatorConditionMode::If: return p->value != 0;
     case AnimatorConditionMode::IfNot: return p->value == 0;
@@ -277,9 +301,10 @@ bool Animator::Holds(const AnimatorCondition& c, int parameter) const {
   return false;
 }
 
-void Animator::ConsumeTriggers(const Layer::Route& route) {
+void Animator::ConsumeTriggers(const Layer& layer, const Exit& exit) {
   // Parameter names are unique, so each condition names at most one.
-  for (int p : route.parameters) {
+  for (int c = exit.firstCheck; c < exit.firstCheck + exit.checkCount; ++c) {
+    const int p = layer.checks[c].parameter;
     if (p >= 0 && parameters_[p].type == AnimatorParameterType::Trigger) parameters_[p].value = 0;
   }
 }
@@ -289,29 +314,26 @@ void Animator::Advance(float dt) {
     if (layer.current < 0) continue;
     if (!layer.routed) MakeRoutes(layer);
     // At most one transition per layer and step.
-    const int current = layer.stateNames[layer.current];
-    for (const int i : layer.leaving[static_cast<size_t>(current)]) {
-      const AnimatorTransition& t = layer.transitions[i];
-      const Layer::Route& route = layer.routes[i];
-      if (t.hasExitTime && layer.normalizedTime < t.exitTime) continue;
-      if (!t.hasExitTime && t.conditions.empty()) continue;
+    for (int k = layer.exitBegin; k < layer.exitEnd; ++k) {
+      const Exit& exit = layer.exits[k];
+      if (exit.hasExitTime && layer.normalizedTime < exit.exitTime) continue;
+      if (!exit.hasExitTime && exit.checkCount == 0) continue;
       bool hold = true;
-      for (size_t c = 0; c < t.conditions.size() && hold; ++c) {
-        hold = Holds(t.conditions[c], route.parameters[c]);
+      for (int c = exit.firstCheck; c < exit.firstCheck + exit.checkCount && hold; ++c) {
+        hold = Holds(layer.checks[c]);
       }
-      if (!hold || route.target < 0) continue;
-      ConsumeTriggers(route);
-      Enter(layer, route.target, 0, t.duration);
+      if (!hold || exit.target < 0) continue;
+      ConsumeTriggers(layer, exit);
+      Enter(layer, exit.target, 0, exit.duration);
       break;
     }
 
-    const State& state = layer.states[layer.current];
-    const float rate = speed * state.speed;
-    if (state.length <= 0) {
-      layer.normalizedTime = state.loop ? 0.0f : 1.0f;
+    const float rate = speed * layer.stateSpeed;
+    if (layer.length <= 0) {
+      layer.normalizedTime = layer.loop ? 0.0f : 1.0f;
     } else {
-      layer.normalizedTime = std::max(0.0f, layer.normalizedTime + dt * rate / state.length);
-      if (!state.loop) layer.normalizedTime = std::min(layer.normalizedTime, 1.0f);
+      layer.normalizedTime = std::max(0.0f, layer.normalizedTime + dt * rate / layer.length);
+      if (!layer.loop) layer.normalizedTime = std::min(layer.normalizedTime, 1.0f);
     }
     if (layer.previous >= 0) {
       layer.fadeTime += dt;

@@ -107,31 +107,47 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
     float speed = 1;
     bool loop = false;
   };
+  // What a step reads of a transition, with its conditions' parameters as
+  // indices, so a step compares no strings.
+  struct Check {
+    int parameter = -1;  // -1: no such parameter
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0;
+  };
+  struct Exit {
+    int target = -1;  // the state entered: the last of that name (-1: none)
+    bool hasExitTime = false;
+    float exitTime = 1;
+    float duration = 0;
+    int firstCheck = 0;  // into the layer's checks
+    int checkCount = 0;
+  };
   struct Layer {
-    std::string name;
-    float weight = 0;
-    std::vector<State> states;
-    std::vector<AnimatorTransition> transitions;
+    // The playing state first: a step starts here.
     int current = -1;
     float normalizedTime = 0;
     int previous = -1;  // faded-out state, -1 when no fade runs
     float fadeTime = 0;
     float fadeDuration = 0;
-    // The transitions' names as indices, so a step compares no strings;
-    // made again at the first step after states, transitions or parameters
-    // were added.
-    struct Route {
-      int from = -1;    // kAnyState, or the first state of that name (-1: none)
-      int to = -1;      // the first state named like the target (-1: none)
-      int target = -1;  // the state entered: the last of that name
-      std::vector<int> parameters;  // per condition (-1: no such parameter)
-    };
-    std::vector<int> stateNames;  // per state, the first state of its name
-    std::vector<Route> routes;    // per transition
-    // Per state (by its first of the name): the transitions that can leave
-    // it, in their order; most of a layer's lead elsewhere.
-    std::vector<std::vector<int>> leaving;
+    // The step's tables below are made again at the first step after states,
+    // transitions or parameters were added.
     bool routed = false;
+    // The playing state's clip and exits, copied here when it is entered
+    // (or the tables are made): most steps read nothing else.
+    float length = 0;
+    float stateSpeed = 1;
+    bool loop = false;
+    int exitBegin = 0;
+    int exitEnd = 0;
+    std::vector<State> states;
+    // Per state: the range of exits that can leave it (those of the first
+    // state of its name), in the transitions' order; most lead elsewhere.
+    std::vector<std::pair<int, int>> exitsOf;
+    std::vector<Exit> exits;
+    std::vector<Check> checks;  // per transition, its conditions in order
+    std::string name;
+    float weight = 0;
+    std::vector<AnimatorTransition> transitions;
   };
   static constexpr int kAnyState = -2;
   struct Parameter {
@@ -146,8 +162,9 @@ class Animator : public Behaviour<Animator, AnimatedComponent> {
   Parameter* FindParameter(std::string_view name, AnimatorParameterType type);
   const Parameter* FindParameter(std::string_view name, AnimatorParameterType type) const;
   void MakeRoutes(Layer& layer) const;
-  bool Holds(const AnimatorCondition& condition, int parameter) const;
-  void ConsumeTriggers(const Layer::Route& route);
+  static void TakeCurrent(Layer& layer);
+  bool Holds(const Check& check) const;
+  void ConsumeTriggers(const Layer& layer, const Exit& exit);
 
   std::vector<Layer> layers_;
   std::vector<Parameter> parameters_;
