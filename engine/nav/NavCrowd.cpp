@@ -40,6 +40,61 @@ inline float DistancePtSegSqr2D(const float* pt, const float* p, const float* q,
   return dx * dx + dz * dz;
 }
 
+// Detour's dtPointInPolygon, inline (every walker asks it every step).
+inline bool PointInPolygon(const float* pt, const float* verts, int nverts) {
+  bool c = false;
+  for (int i = 0, j = nverts - 1; i < nverts; j = i++) {
+    const float* vi = &verts[i * 3];
+    const float* vj = &verts[j * 3];
+    if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
+        (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0])) {
+      c = !c;
+    }
+  }
+  return c;
+}
+
+// Detour's dtIntersectSegmentPoly2D, inline (a ray asks it of every
+// polygon it crosses): where the segment enters and leaves the polygon.
+inline bool IntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts,
+                                   int nverts, float& tmin, float& tmax, int& segMin,
+                                   int& segMax) {
+  constexpr float kEps = 0.000001f;
+  tmin = 0;
+  tmax = 1;
+  segMin = -1;
+  segMax = -1;
+  float dir[3];
+  dtVsub(dir, p1, p0);
+  for (int i = 0, j = nverts - 1; i < nverts; j = i++) {
+    float edge[3], diff[3];
+    dtVsub(edge, &verts[i * 3], &verts[j * 3]);
+    dtVsub(diff, p0, &verts[j * 3]);
+    const float n = dtVperp2D(edge, diff);
+    const float d = dtVperp2D(dir, edge);
+    if (std::fabs(d) < kEps) {
+      // Parallel to this edge: outside it, or no bound from it.
+      if (n < 0) return false;
+      continue;
+    }
+    const float t = n / d;
+    if (d < 0) {
+      // Entering across this edge.
+      if (t > tmin) {
+        tmin = t;
+        segMin = j;
+        if (tmin > tmax) return false;
+      }
+    } else if (t < tmax) {
+      // Leaving across this edge.
+      tmax = t;
+      segMax = j;
+      if (tmax < tmin) return false;
+    }
+  }
+  return true;
+}
+
 // dtVequal with its threshold a constant: Detour's is a function-local
 // static, guarded on every call.
 inline bool VEqual(const float* a, const float* b) {
@@ -159,7 +214,7 @@ void Corridor::MovePosition(const float* npos, dtNavMeshQuery* query,
       }
     }
   }
-  if (shape.ground && dtPointInPolygon(npos, shape.verts, shape.nv)) {
+  if (shape.ground && PointInPolygon(npos, shape.verts, shape.nv)) {
     float h = pos_[1];
     if (shape.level) {
       h = shape.verts[1];
@@ -653,9 +708,8 @@ int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float
     const PolyLinks& pl = *at;  // the polygon `cur`
     float tmin, tmax;
     int segMin, segMax;
-    if (!dtIntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax)) {
-      return n;
-    }
+    const bool crosses = IntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax);
+    if (!crosses) return n;
     if (tmax > t) t = tmax;
     if (n < most) path[n++] = cur;
     if (segMax == -1) {
