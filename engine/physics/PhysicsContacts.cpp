@@ -28,6 +28,14 @@ template <class Found, class Make>
 void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
           std::vector<HeldPair>& next, const std::vector<Found>& found, EventKind enter,
           EventKind stay, EventKind exit, bool withStay, Make make) {
+  // Most steps find just the pairs they held: those go on as they were.
+  if (std::equal(found.begin(), found.end(), held.begin(), held.end(),
+                 [](const Found& f, const HeldPair& h) { return f.key == h.key; })) {
+    if (withStay) {
+      for (const Found& f : found) make(events, stay, f);
+    }
+    return;
+  }
   next.clear();
   size_t i = 0;
   size_t j = 0;
