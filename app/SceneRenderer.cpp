@@ -935,6 +935,9 @@ int SceneRenderer::Composite(int width, int height) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  // A software rasteriser draws it onto the window while the app hands
+  // over the HUD, instead of after.
+  if (flushInParts_) glFlush();
   return 1;
 }
 
