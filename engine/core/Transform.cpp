@@ -35,7 +35,10 @@ void PoseListener::Watch(Transform& transform) {
   watched_ = &transform;
   next_ = transform.listeners_;
   transform.listeners_ = this;
-  for (Transform* t = watched_; t; t = t->parent_) ++t->listenersBelow_;
+  for (Transform* t = watched_; t; t = t->parent_) {
+    ++t->listenersBelow_;
+    t->Stir();
+  }
   moved = true;
 }
 
@@ -62,11 +65,19 @@ bool Transform::MarkChanged() {
   TellListeners();
   worldDirty_ = rotationDirty_ = inverseDirty_ = pointDirty_ = true;
   bool all = true;
-  for (Transform* child : children_) {
-    // The check MarkChanged opens with, without the call: most parts are settled.
-    if (!child->Skippable()) all = child->MarkChanged() && all;
+  if (!quietChildren_) {
+    // Cleared again by any child left restless, or stirred meanwhile.
+    quietChildren_ = true;
+    for (Transform* child : children_) {
+      // The check MarkChanged opens with, without the call: most parts are settled.
+      if (!child->Skippable()) all = child->MarkChanged() && all;
+      if (!child->Skippable()) quietChildren_ = false;
+    }
   }
-  if (!all) settled_ = false;
+  if (!all && settled_) {
+    settled_ = false;
+    Stir();
+  }
   return settled_;
 }
 
@@ -78,8 +89,11 @@ void Transform::SetHasChanged(bool changed) {
 void Transform::AttachTo(Transform& parent) {
   parent_ = &parent;
   parent.children_.push_back(this);
-  for (Transform* t = &parent; t; t = t->parent_) t->listenersBelow_ += listenersBelow_;
-  // The newcomer may not be marked like the rest.
+  // The newcomer may not be marked like the rest, nor hold what they hold.
+  for (Transform* t = &parent; t; t = t->parent_) {
+    t->listenersBelow_ += listenersBelow_;
+    t->quietChildren_ = false;
+  }
   parent.Unsettle();
 }
 
@@ -161,7 +175,7 @@ void Transform::UpdatePoint() const {
   }
   pointWorld_ = parent_ ? parent_->pointMatrix() * pointLocal_ : pointLocal_;
   pointDirty_ = false;
-  settled_ = false;
+  Unsettled();
 }
 
 void Transform::UpdateRotation() const {
@@ -174,7 +188,7 @@ void Transform::UpdateRotation() const {
     worldScale_ = localScale_;
   }
   rotationDirty_ = false;
-  settled_ = false;
+  Unsettled();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

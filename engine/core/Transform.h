@@ -135,9 +135,22 @@ class Transform final : public Component {
   // the transform and its parents; a parent is never settled above a child
   // that is not.
   void Unsettle() const {
-    for (const Transform* t = this; t && t->settled_; t = t->parent_) t->settled_ = false;
+    for (const Transform* t = this; t && t->settled_; t = t->parent_) {
+      t->settled_ = false;
+      t->Stir();
+    }
+  }
+  // Only this transform was looked at (its parents were, to get here).
+  void Unsettled() const {
+    if (!settled_) return;
+    settled_ = false;
+    Stir();
   }
   bool Skippable() const { return settled_ && listenersBelow_ == 0; }
+  // This may no longer be skippable: the parent's next move looks again.
+  void Stir() const {
+    if (parent_) parent_->quietChildren_ = false;
+  }
   // Every change of the hierarchy goes through these two.
   void AttachTo(Transform& parent);
   void Detach();
@@ -167,6 +180,10 @@ class Transform final : public Component {
   int listenersBelow_ = 0;  // listeners of this transform and all below it
   bool hasChanged_ = false;
   mutable bool settled_ = false;
+  // Every child was skippable after the last marking, and none has been
+  // stirred since (looked at, given a listener): a move need not visit
+  // them, which for a walking customer's many parts is a cache miss each.
+  mutable bool quietChildren_ = false;
 
   // The local matrix and the local pose it was built from: most rebuilds
   // of the world matrix come from a parent's move, with this pose as it was.

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/World.h"
 
 using engine::GameObject;
@@ -306,35 +308,72 @@ void ExpectSameBits(const glm::vec3& a, const glm::vec3& b, int round) {
 
 }  // namespace
 
+// The world matrix as glm builds it, from nothing kept.
+glm::mat4 Fresh(const engine::Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) *
+                          glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1), t.localScale());
+  return t.parent() ? Fresh(*t.parent()) * local : local;
+}
+
 // TransformPoint does not go through the full matrix; what it maps must
-// still be the full matrix's answer to the bit, through every change.
+// still be the full matrix's answer to the bit, and neither may be stale
+// however moves, looks and listeners come: parts left unlooked at for a
+// while are marked once and skipped after.
 TEST(Transform, MappedPointsAreTheFullMatrixsToTheBit) {
   World world;
   std::mt19937 rng(7);
   GameObject* root = world.CreateObject("root");
   GameObject* mid = world.CreateObject("mid", &root->transform());
   GameObject* leaf = world.CreateObject("leaf", &mid->transform());
-  std::vector<engine::Transform*> chain{&root->transform(), &mid->transform(), &leaf->transform()};
+  GameObject* side = world.CreateObject("side", &root->transform());
+  GameObject* twig = world.CreateObject("twig", &side->transform());
+  std::vector<engine::Transform*> all{&root->transform(), &mid->transform(), &leaf->transform(),
+                                      &side->transform(), &twig->transform()};
+  engine::PoseListener listener;
+  engine::Transform* watched = nullptr;
   for (int round = 0; round < 20000; ++round) {
-    engine::Transform& t = *chain[rng() % chain.size()];
+    engine::Transform& t = *all[rng() % all.size()];
     const glm::vec3 v{Draw(rng), Draw(rng), Draw(rng)};
-    switch (rng() % 5) {
+    listener.moved = false;
+    const int what = static_cast<int>(rng() % 9);
+    switch (what) {
       case 0: t.SetLocalPosition(v); break;
       case 1: t.SetLocalRotation(DrawRotation(rng)); break;
       case 2: t.SetLocalScale(v); break;
       case 3: t.SetPositionAndRotation(v, DrawRotation(rng)); break;
-      case 4: break;  // a look without a move
+      case 4: listener.Watch(t), watched = &t; break;
+      case 5: listener.Unwatch(), watched = nullptr; break;
+      case 6: (void)t.rotation(); break;  // a facing read alone
+      case 7: t.SetHasChanged(false); break;
+      case 8: (void)t.poseVersion(); break;
     }
-    // Either matrix may be asked first.
-    for (engine::Transform* each : chain) {
+    if (what <= 3) {
+      // Every part below heard of the move, however long unlooked at.
+      for (engine::Transform* each : all) {
+        if (each->IsChildOf(t)) {
+          EXPECT_TRUE(each->hasChanged()) << "round " << round;
+        }
+      }
+      if (watched && watched->IsChildOf(t)) {
+        EXPECT_TRUE(listener.moved) << "round " << round;
+      }
+    }
+    // Some are looked at, the rest stay as marked. Either matrix may be
+    // asked first.
+    for (engine::Transform* each : all) {
+      if (rng() % 2 == 0) continue;
       const glm::vec3 point{Draw(rng), Draw(rng), Draw(rng)};
-      const bool pointFirst = rng() % 2 == 0;
-      const glm::vec3 mapped = pointFirst ? each->TransformPoint(point) : glm::vec3();
-      const glm::vec3 full = glm::vec3(each->localToWorldMatrix() * glm::vec4(point, 1));
-      ExpectSameBits(pointFirst ? mapped : each->TransformPoint(point), full, round);
+      const glm::vec3 fresh = glm::vec3(Fresh(*each) * glm::vec4(point, 1));
+      if (rng() % 2 == 0) {
+        ExpectSameBits(each->TransformPoint(point), fresh, round);
+        ExpectSameBits(glm::vec3(each->localToWorldMatrix() * glm::vec4(point, 1)), fresh, round);
+      } else {
+        ExpectSameBits(glm::vec3(each->localToWorldMatrix() * glm::vec4(point, 1)), fresh, round);
+        ExpectSameBits(each->TransformPoint(point), fresh, round);
+      }
       if (each->parent()) {
-        const glm::vec3 at = glm::vec3(each->parent()->localToWorldMatrix() *
-                                       glm::vec4(each->localPosition(), 1));
+        const glm::vec3 at = glm::vec3(Fresh(*each->parent()) * glm::vec4(each->localPosition(), 1));
         ExpectSameBits(each->position(), at, round);
       }
     }
