@@ -301,7 +301,9 @@ void Boundary::Update(const float* pos, float range, const dtPolyRef* polys, int
   for (int j = 0; j < npolys; ++j) {
     auto [it, fresh] = walls.try_emplace(polys[j]);
     PolyWalls& w = it->second;
-    if (fresh) query->getPolyWallSegments(polys[j], filter, w.segs, nullptr, &w.n, PolyWalls::kMost);
+    if (fresh) {
+      query->getPolyWallSegments(polys[j], filter, w.segs, nullptr, &w.n, PolyWalls::kMost);
+    }
     for (int k = 0; k < w.n; ++k) {
       const float* s = &w.segs[k * 6];
       float t;
@@ -708,8 +710,7 @@ int NavCrowd::Raycast(dtPolyRef start, const float* from, const float* to, float
     const PolyLinks& pl = *at;  // the polygon `cur`
     float tmin, tmax;
     int segMin, segMax;
-    const bool crosses = IntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax);
-    if (!crosses) return n;
+    if (!IntersectSegmentPoly2D(from, to, pl.verts, pl.nv, tmin, tmax, segMin, segMax)) return n;
     if (tmax > t) t = tmax;
     if (n < most) path[n++] = cur;
     if (segMax == -1) {
