@@ -108,22 +108,39 @@ std::uint8_t Declared(const GameObject& g) {
   return bits;
 }
 
-// The callbacks an event of the collider reaches: on its object and on its
-// body's, as Deliver goes. Kept in the proxy till a component comes or goes.
-std::uint8_t Heard(ColliderProxy& p, std::uint64_t version) {
-  if (p.heardVersion != version) {
-    GameObject& own = p.collider->gameObject();
-    p.heard = Declared(own);
-    if (p.body && &p.body->rigidbody->gameObject() != &own) {
-      p.heard |= Declared(p.body->rigidbody->gameObject());
-    }
-    p.heardVersion = version;
+bool SameParents(const ColliderProxy& p) {
+  const Transform* t = p.collider->transform().parent();
+  for (const Transform* kept : p.heardParents) {
+    if (t != kept) return false;
+    t = t->parent();
   }
-  if (!p.mover) return p.heard;
-  // A mover's body is found through its parents each time, as BodyOf does.
-  const Rigidbody* rb = p.collider->attachedRigidbody();
-  if (!rb || &rb->gameObject() == &p.collider->gameObject()) return p.heard;
-  return p.heard | Declared(rb->gameObject());
+  return t == nullptr;
+}
+
+// The callbacks an event of the collider may reach (Deliver goes to its
+// object and to its body's), taken again.
+[[gnu::noinline]] std::uint8_t TakeHeard(ColliderProxy& p, std::uint64_t version) {
+  GameObject& own = p.collider->gameObject();
+  p.heard = Declared(own);
+  if (p.mover) {
+    // Its body, found each time, is on one of these.
+    p.heardParents.clear();
+    for (const Transform* t = own.transform().parent(); t; t = t->parent()) {
+      p.heardParents.push_back(t);
+      p.heard |= Declared(t->gameObject());
+    }
+  } else if (p.body && &p.body->rigidbody->gameObject() != &own) {
+    p.heard |= Declared(p.body->rigidbody->gameObject());
+  }
+  p.heardVersion = version;
+  return p.heard;
+}
+
+// Kept in the proxy till a component comes or goes; for a mover, also till
+// its parents change.
+inline std::uint8_t Heard(ColliderProxy& p, std::uint64_t version) {
+  if (p.heardVersion == version && (!p.mover || SameParents(p))) return p.heard;
+  return TakeHeard(p, version);
 }
 
 void Fill(PhysicsEvent& e, EventKind kind, const PairKey& k) {

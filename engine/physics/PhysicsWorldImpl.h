@@ -202,11 +202,13 @@ struct ColliderProxy final : PoseListener, ColliderListener {
   btVector3 nearMin{0, 0, 0};
   btVector3 nearMax{0, 0, 0};
   std::uint64_t nearLayout = ~std::uint64_t{0};
-  // The physics callbacks declared on its object and on its body's (a
-  // mover's body is asked for each time), as bits, while the world's
-  // components stay as they were at `heardVersion`.
+  // The physics callbacks declared on its object and on its body's, as
+  // bits, while the world's components stay as they were at `heardVersion`.
+  // A mover finds its body through its parents, so it takes in all of
+  // theirs, while they are still `heardParents`.
   std::uint64_t heardVersion = ~std::uint64_t{0};
   std::uint8_t heard = 0;
+  std::vector<const Transform*> heardParents;
   // What `geometry` was made from: while none of it changes, neither does
   // the geometry, and syncing can skip the collider. The transform tells
   // the proxy when it moves (`moved`), so standing colliders cost no visit

@@ -316,3 +316,29 @@ TEST(Triggers, AListenerAddedByACallbackHearsTheRestOfThatStep) {
     EXPECT_EQ(adds->added->stay, 2) << adderFirst;
   }
 }
+
+// A mover's trigger callbacks reach its body's object too, the body being
+// found through its parents: moved under another object by code, with what
+// it hangs from, it is heard there from the next step. Only the body's
+// object listens here.
+TEST(Triggers, AMoverIsHeardOnTheBodyAboveItWhereverItIsMoved) {
+  PhysicsScene scene;
+  scene.Box("Volume", {0, 1, 0}, {2, 2, 2}, 0, true);
+  engine::GameObject* cart = scene.world.CreateObject("Cart");
+  cart->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  auto* cartLog = cart->AddComponent<ContactLog>();
+  engine::GameObject* hand = scene.world.CreateObject("Hand");
+  engine::GameObject* walker = scene.world.CreateObject("Walker");
+  walker->transform().SetParent(&hand->transform());
+  walker->transform().SetPosition({0, 1, 0});
+  walker->AddComponent<engine::CharacterController>()->SetHeight(1.8f);
+  scene.Steps(3);
+  hand->transform().SetParent(&cart->transform());
+  scene.Steps(2);
+  hand->transform().SetParent(nullptr);
+  scene.Steps(2);
+  walker->transform().SetParent(&cart->transform());
+  scene.Steps(2);
+  EXPECT_EQ(cartLog->stay, 4);
+  EXPECT_EQ(cartLog->enter + cartLog->exit, 0);
+}
