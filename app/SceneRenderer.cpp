@@ -419,7 +419,12 @@ int SceneRenderer::Draw(engine::World& world, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 
-  DrawShadows(world);
+  // The lit pass reads last frame's map: this frame's is drawn after it, while
+  // a software rasteriser draws the opaque meshes. A map it reads from this
+  // frame (the first, or after a skipped one) is drawn first.
+  BeginShadows(world);
+  const bool shadowsFirst = shadowSampled_ >= 0 && shadowSampled_ == shadowTurn_.into;
+  if (shadowsFirst) DrawShadows();
 
   sceneTarget_.Bind();
   glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
@@ -434,6 +439,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height) {
   glBindVertexArray(0);
   // A software rasteriser draws the last part while the caller builds the canvases.
   if (flushInParts_) glFlush();
+  if (!shadowsFirst) {
+    DrawShadows();
+    sceneTarget_.Bind();
+  }
   sceneBegun_ = true;
   return drawCalls_;
 }
@@ -486,8 +495,15 @@ bool SceneRenderer::ComputeShadowView() {
   return true;
 }
 
-void SceneRenderer::DrawShadows(const engine::World& world) {
+void SceneRenderer::BeginShadows(const engine::World& world) {
   shadowSampled_ = -1;
+  if (!shadowsWanted_) return;
+  if (casterCache_.rebuild()) ++keptVersion_;
+  shadowTurn_ = shadowTurns_.Begin(&world, world.time().frameCount, keptVersion_);
+  shadowSampled_ = shadowTurn_.read;
+}
+
+void SceneRenderer::DrawShadows() {
   if (!shadowsWanted_) return;
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
@@ -504,11 +520,8 @@ void SceneRenderer::DrawShadows(const engine::World& world) {
     keptShadow_.Bind();
     glClear(GL_DEPTH_BUFFER_BIT);
     for (const Batch& b : keptBatches_) DrawInstances(b.mesh, b.first, b.count);
-    ++keptVersion_;
   }
-  // The lit pass reads last frame's map while this one is drawn.
-  const ShadowMapTurns::Turn turn =
-      shadowTurns_.Begin(&world, world.time().frameCount, keptVersion_);
+  const ShadowMapTurns::Turn& turn = shadowTurn_;
   ShadowTarget& target = shadowTargets_[size_t(turn.into)];
   glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadow_.fbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.target.fbo());
@@ -543,7 +556,6 @@ void SceneRenderer::DrawShadows(const engine::World& world) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   target.viewProj = shadowViewProj_;
-  shadowSampled_ = turn.read;
 }
 
 void SceneRenderer::DrawSky() {

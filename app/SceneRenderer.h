@@ -76,7 +76,9 @@ class SceneRenderer {
   void DrawBatch(const Batch& batch);
   bool ComputeShadowView();
   void Upload();
-  void DrawShadows(const engine::World& world);
+  // Which map this frame draws and which the lit pass reads (before either).
+  void BeginShadows(const engine::World& world);
+  void DrawShadows();
   void DrawSky();
   void DrawOpaque();
   void DrawOutlines(float pixelScale, const std::vector<OutlineDraw>& outlines, size_t first);
@@ -151,6 +153,7 @@ class SceneRenderer {
   };
   std::array<ShadowTarget, 2> shadowTargets_;
   ShadowMapTurns shadowTurns_;
+  ShadowMapTurns::Turn shadowTurn_{};  // this frame's
   int shadowSampled_ = -1;         // the target the lit pass reads, if any
   unsigned long keptVersion_ = 0;  // counts the kept map's redraws
   bool flushInParts_ = false;      // the driver is a software rasteriser
