@@ -69,15 +69,20 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
     ObstacleState& s = *sp;
     NavMeshObstacle& o = *s.obstacle;
     // Read again only once the pose has changed: working out a world pose
-    // under a parent is most of this loop's cost.
-    const Transform& t = o.transform();
-    const std::uint32_t pose = t.poseVersion();
-    if (!s.seen || pose != s.seenPose) {
-      s.position = t.position();
-      s.rotation = t.rotation();
-      s.seenPose = pose;
-      s.seen = true;
+    // under a parent is most of this loop's cost. Unmoved, the count is the
+    // one last read.
+    if (!s.seen || s.pose.moved) {
+      s.pose.moved = false;
+      const Transform& t = o.transform();
+      const std::uint32_t count = t.poseVersion();
+      if (!s.seen || count != s.seenPose) {
+        s.position = t.position();
+        s.rotation = t.rotation();
+        s.seenPose = count;
+        s.seen = true;
+      }
     }
+    const std::uint32_t pose = s.seenPose;
     const glm::vec3 pos = s.position;
     const glm::quat rot = s.rotation;
     if (!o.carving) {

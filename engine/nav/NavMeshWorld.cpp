@@ -114,6 +114,7 @@ void NavMeshWorld::Register(NavMeshObstacle& obstacle) {
   }
   auto s = std::make_unique<ObstacleState>();
   s->obstacle = &obstacle;
+  s->pose.Watch(obstacle.transform());
   impl_->obstacles.push_back(std::move(s));
 }
 

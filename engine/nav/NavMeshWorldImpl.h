@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -159,6 +160,9 @@ struct ObstacleState {
   glm::quat rotation{1, 0, 0, 0};
   std::uint32_t seenPose = 0;
   bool seen = false;
+  // Hears of the transform's moves: one that has not moved is not looked
+  // at (a shelf's transform is a cache miss a frame for nothing).
+  PoseListener pose;
 };
 
 }  // namespace nav_impl

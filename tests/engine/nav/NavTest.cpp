@@ -344,6 +344,26 @@ TEST(NavAgent, StandingObstaclesCarveAgainWhenTheirBoxChanges) {
   EXPECT_TRUE(blocked(-2));
 }
 
+// Moved only through what it hangs under (a box carried on a cart), again
+// after standing a while: the hole follows each time.
+TEST(NavAgent, AnObstacleMovedWithItsParentCarvesWhereItComesToRest) {
+  Shop shop;
+  ASSERT_TRUE(shop.nav.Build());
+  engine::GameObject* cart = shop.world.CreateObject("Cart");
+  engine::NavMeshObstacle* box = shop.Obstacle({0, 1, 0}, {1, 2, 4});
+  box->transform().SetParent(&cart->transform());
+  auto blocked = [&](float z) {
+    shop.Frames(60);  // past the time to stand still
+    return PathLength(shop.nav.CalculatePath({-5, 0, z}, {5, 0, z})) > 10.5f;
+  };
+  EXPECT_TRUE(blocked(0));
+  for (float z : {6.0f, -6.0f}) {
+    cart->transform().SetPosition({0, 0, z});
+    EXPECT_TRUE(blocked(z)) << z;
+    EXPECT_FALSE(blocked(0)) << z;
+  }
+}
+
 TEST(NavAgent, UnreachableDestinationLeavesItAtTheNearestPointLoggedOnce) {
   Shop shop;
   // A closed pen around (6, 6).
