@@ -94,6 +94,41 @@ void StepWith50BodiesAnd20Triggers(benchmark::State& state) {
 }
 BENCHMARK(StepWith50BodiesAnd20Triggers)->Unit(benchmark::kMicrosecond);
 
+// A store's customers: 20 kinematic bodies placed by code, most of them
+// standing, in and out of 10 trigger volumes nobody listens to.
+void StepWith20ShoppersIn10QuietTriggers(benchmark::State& state) {
+  engine::World world;
+  world.time().fixedDeltaTime = kStep;
+  auto& physics = world.GetOrAddSystem<engine::PhysicsWorld>();
+  engine::Random::InitState(5);
+  BuildStore(world, 100);
+  std::vector<glm::vec3> volumes;
+  for (int i = 0; i < 10; ++i) {
+    volumes.push_back({Inside(), 1, Inside()});
+    AddBox(world, volumes.back(), {4, 2, 4}, true);
+  }
+  std::vector<engine::Transform*> shoppers;
+  for (int i = 0; i < 20; ++i) {
+    const glm::vec3 at = volumes[static_cast<size_t>(i % 10)] + glm::vec3(Range(-1.5f, 1.5f), 0, 0);
+    engine::BoxCollider* box = AddBox(world, at, {0.6f, 1.8f, 0.6f});
+    box->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
+    shoppers.push_back(&box->transform());
+  }
+  world.Step(kStep);
+  int frame = 0;
+  for (auto _ : state) {
+    // One in four walks a step along x, back and forth.
+    for (size_t i = static_cast<size_t>(frame % 4); i < shoppers.size(); i += 4) {
+      const float way = (frame / 100) % 2 == 0 ? 0.03f : -0.03f;
+      shoppers[i]->SetPosition(shoppers[i]->position() + glm::vec3(way, 0, 0));
+    }
+    ++frame;
+    world.Step(kStep);
+  }
+  benchmark::DoNotOptimize(physics.bodyCount());
+}
+BENCHMARK(StepWith20ShoppersIn10QuietTriggers)->Unit(benchmark::kMicrosecond);
+
 // The per-frame look at every transform in a store of 1000 colliders.
 void SyncTransformsOf1000Colliders(benchmark::State& state) {
   engine::World world;
