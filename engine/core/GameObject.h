@@ -2,6 +2,7 @@
 // A scene object: a name, a tag, a layer, an active flag, a transform and a
 // list of components. Owned by its world; refer to it through Ref.
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,11 +16,22 @@
 namespace engine {
 
 // dynamic_cast, but for a final class one comparison of types: components
-// are looked up by type every frame.
+// are looked up by type every frame. Two records of one type are equal by
+// name, so telling another type apart compares strings; the last few
+// records found not to be T are kept and told apart by address.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    const std::type_info& type = typeid(*c);
+    if (&type == &typeid(T)) return static_cast<T*>(c);
+    thread_local const std::type_info* others[8] = {};
+    thread_local unsigned nextOther = 0;
+    for (const std::type_info* other : others) {
+      if (other == &type) return nullptr;
+    }
+    if (type == typeid(T)) return static_cast<T*>(c);
+    others[nextOther++ % std::size(others)] = &type;
+    return nullptr;
   } else {
     return dynamic_cast<T*>(c);
   }

@@ -43,7 +43,36 @@ class Discounted final : public Goods {
   float price() const override { return 1; }
 };
 
+template <int N>
+class Part final : public engine::Behaviour<Part<N>> {};
+
 }  // namespace
+
+// A final class is told apart from more other types than a lookup keeps in
+// mind, in every order, and found once it comes.
+TEST(Objects, AFinalTypeIsFoundAmongManyOthers) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Part<0>>();
+  o->AddComponent<Part<1>>();
+  o->AddComponent<Part<2>>();
+  o->AddComponent<Part<3>>();
+  o->AddComponent<Part<4>>();
+  o->AddComponent<Part<5>>();
+  o->AddComponent<Part<6>>();
+  o->AddComponent<Part<7>>();
+  o->AddComponent<Part<8>>();
+  o->AddComponent<Goods>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(o->GetComponent<Discounted>(), nullptr);
+    EXPECT_NE(o->GetComponent<Part<8>>(), nullptr);
+    EXPECT_NE(o->GetComponent<Part<0>>(), nullptr);
+    EXPECT_EQ(o->GetComponents<Part<4>>().size(), 1u);
+  }
+  Discounted* cheap = o->AddComponent<Discounted>();
+  EXPECT_EQ(o->GetComponent<Discounted>(), cheap);
+  EXPECT_EQ(o->GetComponents<Goods>().size(), 2u);
+}
 
 TEST(Objects, DestroyedObjectsReadAsNoneThroughEveryHandle) {
   World world;
