@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <string_view>
@@ -89,6 +90,19 @@ float RadiusOf(const MeshInstance& i) {
                    glm::length(glm::vec3(i.model[2])) * i.size.z);
   return 0.5f * glm::length(extent);
 }
+
+// The lit program's uniforms, in the order of their locations in LitState.
+enum LitUniform {
+  kViewProj, kShadowMatrix, kCameraPos, kToSun, kSunColor, kShadowsOn, kSkyAmbient, kAmbientMid,
+  kAmbientSlope, kShadowMap, kShadowTexel, kFogColor, kFogDensity, kPaintToLocal, kPaintColor,
+  kPaintBelow, kLightCount, kLightPos, kLightColor, kLitUniformCount
+};
+constexpr const char* kLitUniformNames[] = {
+    "uViewProj",     "uShadowMatrix", "uCameraPos",   "uToSun",        "uSunColor",
+    "uShadowsOn",    "uSkyAmbient",   "uAmbientMid",  "uAmbientSlope", "uShadowMap",
+    "uShadowTexel",  "uFogColor",     "uFogDensity",  "uPaintToLocal", "uPaintColor",
+    "uPaintBelow",   "uLightCount",   "uLightPos",    "uLightColor"};
+static_assert(std::size(kLitUniformNames) == kLitUniformCount);
 
 void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
   glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v));
@@ -732,34 +746,45 @@ void SceneRenderer::UseLit(LampMask lamps) {
   LitState& state = litState_[LitIndex(count, sun, paint)];
   // The general program stands in for any count that failed to build: it
   // is set afresh each time.
+  static_assert(kLitUniformCount == kLitUniforms);
   const bool fresh = state.program != &lit || state.frame != frameNumber_ || &lit == &lit_;
+  const auto& at = state.at;
   if (fresh) {
+    if (state.program != &lit) {
+      for (size_t u = 0; u < kLitUniformCount; ++u) state.at[u] = lit.Uniform(kLitUniformNames[u]);
+    }
     state.program = &lit;
     state.frame = frameNumber_;
-    SetMat4(lit, "uViewProj", viewProj_);
+    const auto mat4 = [&](LitUniform u, const glm::mat4& m) {
+      glUniformMatrix4fv(at[u], 1, GL_FALSE, glm::value_ptr(m));
+    };
+    const auto vec3 = [&](LitUniform u, const glm::vec3& v) {
+      glUniform3fv(at[u], 1, glm::value_ptr(v));
+    };
+    mat4(kViewProj, viewProj_);
     // From clip space's -1..1 to the map's 0..1.
     const glm::mat4 toTexture =
         glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
-    SetMat4(lit, "uShadowMatrix", toTexture * (shadow ? shadow->viewProj : shadowViewProj_));
-    SetVec3(lit, "uCameraPos", frame_.camera.position);
-    SetVec3(lit, "uToSun", -glm::normalize(frame_.sunDirection));
-    SetVec3(lit, "uSunColor", frame_.sunColor);
-    glUniform1f(lit.Uniform("uShadowsOn"), shadow ? 1.0f : 0.0f);
+    mat4(kShadowMatrix, toTexture * (shadow ? shadow->viewProj : shadowViewProj_));
+    vec3(kCameraPos, frame_.camera.position);
+    vec3(kToSun, -glm::normalize(frame_.sunDirection));
+    vec3(kSunColor, frame_.sunColor);
+    glUniform1f(at[kShadowsOn], shadow ? 1.0f : 0.0f);
     // Sky above, ground below, blended by the normal's height and dimmed to 0.8.
     const glm::vec3 sky = frame_.ambient * glm::vec3(1.05f, 1.08f, 1.15f) + 0.08f;
     const glm::vec3 ground = frame_.ambient * glm::vec3(0.85f, 0.8f, 0.75f);
-    SetVec3(lit, "uSkyAmbient", sky);
-    SetVec3(lit, "uAmbientMid", (sky + ground) * 0.4f);
-    SetVec3(lit, "uAmbientSlope", (sky - ground) * 0.4f);
-    glUniform1i(lit.Uniform("uShadowMap"), 0);
-    glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
-    SetVec3(lit, "uFogColor", kHorizon);
-    glUniform1f(lit.Uniform("uFogDensity"), 0.012f);
+    vec3(kSkyAmbient, sky);
+    vec3(kAmbientMid, (sky + ground) * 0.4f);
+    vec3(kAmbientSlope, (sky - ground) * 0.4f);
+    glUniform1i(at[kShadowMap], 0);
+    glUniform2f(at[kShadowTexel], 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+    vec3(kFogColor, kHorizon);
+    glUniform1f(at[kFogDensity], 0.012f);
     if (paint) {
       const FloorPaint& p = paints_.front();
-      SetMat4(lit, "uPaintToLocal", p.toLocal);
-      glUniform4fv(lit.Uniform("uPaintColor"), 1, glm::value_ptr(p.color));
-      glUniform1f(lit.Uniform("uPaintBelow"), p.below);
+      mat4(kPaintToLocal, p.toLocal);
+      glUniform4fv(at[kPaintColor], 1, glm::value_ptr(p.color));
+      glUniform1f(at[kPaintBelow], p.below);
     }
   }
   if (fresh || state.lamps != lamps) {
@@ -776,10 +801,10 @@ void SceneRenderer::UseLit(LampMask lamps) {
       colors[n] = glm::vec4(l.color * 0.35f, 1);
       ++n;
     }
-    glUniform1i(lit.Uniform("uLightCount"), n);
+    glUniform1i(at[kLightCount], n);
     if (n) {
-      glUniform4fv(lit.Uniform("uLightPos"), n, glm::value_ptr(positions[0]));
-      glUniform4fv(lit.Uniform("uLightColor"), n, glm::value_ptr(colors[0]));
+      glUniform4fv(at[kLightPos], n, glm::value_ptr(positions[0]));
+      glUniform4fv(at[kLightColor], n, glm::value_ptr(colors[0]));
     }
   }
 }

@@ -133,10 +133,14 @@ class SceneRenderer {
   bool warmThisFrame_ = false;
   // What each lit program last had: the frame its shared uniforms are from
   // and the lamps it holds, so that a draw sets only what changed.
+  static constexpr size_t kLitUniforms = 19;
   struct LitState {
     const ShaderProgram* program = nullptr;
     unsigned long frame = 0;
     LampMask lamps = 0;
+    // Its uniforms' locations, looked up once: the driver finds each by
+    // its name, a dozen a draw.
+    std::array<GLint, kLitUniforms> at{};
   };
   std::array<LitState, kLitPrograms> litState_{};
   unsigned long frameNumber_ = 0;
