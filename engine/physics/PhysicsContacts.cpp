@@ -62,6 +62,16 @@ void Diff(std::vector<PhysicsEvent>& events, std::vector<HeldPair>& held,
   held.swap(next);
 }
 
+// Whether two boxes meet, as Bullet's TestAabbAgainstAabb2 answers (a NaN
+// side meets everything), but done at the first axis they are apart on:
+// most boxes a step tests lie far apart.
+inline bool BoxesMeet(const btVector3& minA, const btVector3& maxA, const btVector3& minB,
+                      const btVector3& maxB) {
+  if (minA.x() > maxB.x() || maxA.x() < minB.x()) return false;
+  if (minA.z() > maxB.z() || maxA.z() < minB.z()) return false;
+  return !(minA.y() > maxB.y() || maxA.y() < minB.y());
+}
+
 Component::PhysicsCallback CallbackOf(EventKind kind) {
   switch (kind) {
     case EventKind::TriggerEnter: return Component::kOnTriggerEnter;
@@ -284,7 +294,7 @@ void PhysicsWorld::Impl::FindTriggers() {
       return;
     }
     auto meets = [&](const btBroadphaseProxy& h) {
-      return TestAabbAgainstAabb2(min, max, h.m_aabbMin, h.m_aabbMax);
+      return BoxesMeet(min, max, h.m_aabbMin, h.m_aabbMax);
     };
     for (ColliderProxy* q : trigger.near) {
       if (!q->standingMoved) consider(trigger, *q);
@@ -313,7 +323,7 @@ void PhysicsWorld::Impl::FindTriggers() {
     }
     for (size_t i = 0; i < standing; ++i) {
       const TriggerBox& t = triggerBoxes[i];
-      if (TestAabbAgainstAabb2(handle->m_aabbMin, handle->m_aabbMax, t.min, t.max)) {
+      if (BoxesMeet(handle->m_aabbMin, handle->m_aabbMax, t.min, t.max)) {
         consider(*staticTriggers[i], *p);
       }
     }
@@ -326,7 +336,7 @@ void PhysicsWorld::Impl::FindTriggers() {
     const btVector3 max = handle->m_aabbMax;
     for (size_t i = 0; i < standing; ++i) {
       const TriggerBox& t = triggerBoxes[i];
-      if (!TestAabbAgainstAabb2(min, max, t.min, t.max)) continue;
+      if (!BoxesMeet(min, max, t.min, t.max)) continue;
       for (ColliderProxy* m : b->members) consider(*staticTriggers[i], *m);
     }
   }
