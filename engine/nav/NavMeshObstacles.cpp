@@ -80,21 +80,26 @@ void NavMeshWorld::Impl::UpdateObstacles(float dt, bool force) {
         s.rotation = t.rotation();
         s.seenPose = count;
         s.seen = true;
+        s.atRest = false;
       }
     }
     const std::uint32_t pose = s.seenPose;
-    const glm::vec3 pos = s.position;
-    const glm::quat rot = s.rotation;
     if (!o.carving) {
       Uncarve(s);
       s.placed = false;
       continue;
     }
-    const bool moved = s.placed && (glm::length(pos - s.lastPosition) > o.carvingMoveThreshold ||
-                                    std::abs(std::abs(glm::dot(rot, s.lastRotation)) - 1) > 1e-4f);
+    bool moved = false;
+    if (s.placed && !(s.atRest && o.carvingMoveThreshold == s.restThreshold)) {
+      moved = glm::length(s.position - s.lastPosition) > o.carvingMoveThreshold ||
+              std::abs(std::abs(glm::dot(s.rotation, s.lastRotation)) - 1) > 1e-4f;
+      s.atRest = !moved;
+      s.restThreshold = o.carvingMoveThreshold;
+    }
     if (!s.placed || moved) {
-      s.lastPosition = pos;
-      s.lastRotation = rot;
+      s.lastPosition = s.position;
+      s.lastRotation = s.rotation;
+      s.atRest = false;
       s.still = 0;
       if (s.placed && o.carveOnlyStationary) {
         Uncarve(s);  // moving: no hole until it stands still

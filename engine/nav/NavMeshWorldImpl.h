@@ -142,27 +142,33 @@ struct AgentState {
   dtCrowdAgentParams params{};
 };
 
+// What a standing obstacle's frame reads comes first: the rest is read only
+// when it moves or carves.
 struct ObstacleState {
   NavMeshObstacle* obstacle = nullptr;
-  dtObstacleRef ref = 0;  // carved now
+  // Hears of the transform's moves: one that has not moved is not looked
+  // at (a shelf's transform is a cache miss a frame for nothing).
+  PoseListener pose;
+  std::uint32_t seenPose = 0;  // the pose count `position` was read at
+  bool seen = false;
+  bool placed = false;
   bool carved = false;
-  glm::vec3 min{0}, max{0};  // carved box
+  // Found within the move threshold of where it was placed, at
+  // `restThreshold`, and not moved since: it still is.
+  bool atRest = false;
+  float restThreshold = 0;
+  float still = 0;  // seconds without moving
   // What the carved box was last worked out from: while the pose and the
   // box's numbers stay the same, so does the box.
   std::uint32_t boxPose = 0;
   glm::vec3 boxSize{0}, boxCenter{0};
+  dtObstacleRef ref = 0;     // carved now
+  glm::vec3 min{0}, max{0};  // carved box
   glm::vec3 lastPosition{0};
   glm::quat lastRotation{1, 0, 0, 0};
-  float still = 0;  // seconds without moving
-  bool placed = false;
-  // The world pose as last read, and the pose count it was read at.
+  // The world pose as last read.
   glm::vec3 position{0};
   glm::quat rotation{1, 0, 0, 0};
-  std::uint32_t seenPose = 0;
-  bool seen = false;
-  // Hears of the transform's moves: one that has not moved is not looked
-  // at (a shelf's transform is a cache miss a frame for nothing).
-  PoseListener pose;
 };
 
 }  // namespace nav_impl
