@@ -24,15 +24,9 @@ namespace {
 using aisle::bench::SaveFolder;
 using aisle::bench::SaveKind;
 
-double WallSeconds() {
+double Seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -61,13 +55,13 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   // The store's first frame comes after the title and the loading screen,
   // whose frames ready the renderer; here that is done at once.
   app.PrepareRenderer();
-  const double firstStart = WallSeconds();
+  const double firstStart = Seconds(CLOCK_MONOTONIC);
   app.StepFrame();
-  const double firstFrameMs = (WallSeconds() - firstStart) * 1000;
+  const double firstFrameMs = (Seconds(CLOCK_MONOTONIC) - firstStart) * 1000;
   // Start-up work and first uploads stay out of the figures.
   for (int i = 0; i < 30; ++i) app.StepFrame();
   int most = 0;
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
     if (!app.StepFrame()) {
       state.SkipWithError("the game quit");
@@ -78,7 +72,7 @@ void BM_WindowFrame(benchmark::State& state, SaveKind kind) {
   // Every thread's work, the driver's rasterisers too: less at the mercy of
   // other programs on the machine than the wall time.
   state.counters["cpu_ms_all_threads"] =
-      (ProcessCpuSeconds() - cpuStart) * 1000 /
+      (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000 /
       static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["first_frame_ms"] = firstFrameMs;
   state.counters["draw_calls"] = app.drawCalls();
