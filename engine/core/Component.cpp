@@ -27,8 +27,6 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
-World& Component::world() const { return owner_->world(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

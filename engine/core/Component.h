@@ -56,7 +56,7 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const { return *ownerTransform_; }
-  World& world() const;
+  World& world() const { return *ownerWorld_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -142,6 +142,7 @@ class Component : public Object {
   // The owner's transform, kept here: game code asks for it all the time,
   // and going through the owner costs a second trip to memory.
   Transform* ownerTransform_ = nullptr;
+  World* ownerWorld_ = nullptr;  // the owner's, kept for the same reason
   int liveIndex_ = -1;  // slot in the world's component list
   std::uint64_t serial_ = 0;  // creation order, kept by the frame's call lists
   int sequenceCount_ = 0;

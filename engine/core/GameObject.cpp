@@ -10,6 +10,7 @@ GameObject::GameObject(World& world, std::string name, bool isTemplate)
   auto transform = std::make_unique<Transform>();
   transform->owner_ = this;
   transform->ownerTransform_ = transform.get();
+  transform->ownerWorld_ = world_;
   transform->awoken_ = true;
   transform->skipUpdate_ = transform->skipLateUpdate_ = transform->skipFixedUpdate_ = true;
   transform_ = transform.get();
@@ -41,6 +42,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
   raw->ownerTransform_ = transform_;
+  raw->ownerWorld_ = world_;
   components_.push_back(std::move(component));
   if (isTemplate_) return raw;
   world_->RegisterComponent(*raw);

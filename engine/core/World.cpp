@@ -334,6 +334,7 @@ GameObject* World::CloneTree(const GameObject& source, Transform* parent, bool a
     map[&sc] = cc.get();
     cc->owner_ = copy;
     cc->ownerTransform_ = copy->transform_;
+    cc->ownerWorld_ = this;
     copy->components_.push_back(std::move(cc));
   }
   for (Transform* child : st.children_) CloneTree(child->gameObject(), &t, asTemplate, map);
