@@ -207,7 +207,7 @@ void PhysicsWorld::Impl::Sync(bool step) {
   // Trees grown one insert at a time answer queries slowly; rebuild them
   // after a batch of new objects (a scene load, a restore).
   if (addedSinceOptimize > 64) {
-    broadphase.optimize();
+    broadphase.Rebuild();
     addedSinceOptimize = 0;
   }
   for (size_t i = 0; i < bodyList.size(); ++i) SyncBody(*bodyList[i], step);

@@ -102,6 +102,14 @@ class Broadphase final : public btDbvtBroadphase {
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     m_deferedcollide = false;
   }
+
+  // Bullet's own rebuild pairs up to 128 boxes by a search over all pairs,
+  // cubic in their number; split by halves down to groups this small, the
+  // rebuild costs a fraction of that and the tree answers as fast.
+  static constexpr int kPairedLeaves = 16;
+  void Rebuild() {
+    for (btDbvt& tree : m_sets) tree.optimizeTopDown(kPairedLeaves);
+  }
 };
 
 // Bullet's world walks every object it holds several times a step (for
