@@ -1,7 +1,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/mat3x3.hpp>
 
@@ -26,8 +29,10 @@ float TurnDelta(float current, float target) {
   // 360), and fmod's -360 gives -0.
   if (d > -720.0f && d <= -360.0f) d = d == -360.0f ? -0.0f : d + 360.0f;
   if (!(d > -360.0f && d < 360.0f)) return DeltaAngle(current, target);
-  if (d > 180.0f) d -= 360.0f;
-  else if (d <= -180.0f) d += 360.0f;
+  if (d > 180.0f)
+    d -= 360.0f;
+  else if (d <= -180.0f)
+    d += 360.0f;
   return d;
 }
 
@@ -149,8 +154,8 @@ bool NavMeshWorld::Impl::Request(AgentState& s, const glm::vec3& target) {
   std::vector<dtPolyRef>& path = pathScratch;
   path.resize(kMaxPathPolys);
   int count = 0;
-  dtStatus status = query->findPath(ag->corridor.first(), targetRef, ag->npos, nearest,
-                                    &filter, path.data(), &count, kMaxPathPolys);
+  dtStatus status = query->findPath(ag->corridor.first(), targetRef, ag->npos, nearest, &filter,
+                                    path.data(), &count, kMaxPathPolys);
   const bool cutShort =
       dtStatusDetail(status, DT_OUT_OF_NODES) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
   if (dtStatusSucceed(status) && !cutShort && count > 0 && path[count - 1] != targetRef) {
@@ -232,18 +237,31 @@ void NavMeshWorld::Impl::UpdateAgents(float dt) {
     if (a.updateRotation && glm::length(flat) > 0.1f && dt > 0) {
       // The heading written last frame is kept, not read back from the
       // rotation, unless code has turned the agent since.
-      float yaw = s.hasTurned && t.rotation() == s.turned ? s.yaw : t.eulerAngles().y;
+      const bool kept = s.hasTurned && t.rotation() == s.turned;
+      float yaw = kept ? s.yaw : t.eulerAngles().y;
       float want = glm::degrees(std::atan2(vel.x, vel.z));
       float delta = TurnDelta(yaw, want);
       float most = a.angularSpeed * dt;
       yaw = Heading(yaw + std::clamp(delta, -most, most));
-      const glm::quat heading = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
-      t.SetPositionAndRotation(Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0), heading);
-      s.written = t.position();
-      // What a root's rotation reads back, without working its pose out now.
-      s.turned = t.parent() ? glm::normalize(heading) : t.localRotation();
-      s.yaw = yaw;
-      s.hasTurned = true;
+      const glm::vec3 p = Glm(ag->npos) + glm::vec3(0, a.baseOffset, 0);
+      // Facing the way it already faced (most frames of a walk): a root
+      // still holds the very rotation this heading gives, so only it moves.
+      const bool sameHeading =
+          kept && !t.parent() &&
+          std::bit_cast<std::uint32_t>(yaw) == std::bit_cast<std::uint32_t>(s.yaw) &&
+          std::memcmp(&t.localRotation(), &s.turned, sizeof s.turned) == 0;
+      if (sameHeading) {
+        t.SetPosition(p);
+        s.written = t.position();
+      } else {
+        const glm::quat heading = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+        t.SetPositionAndRotation(p, heading);
+        s.written = t.position();
+        // What a root's rotation reads back, without working its pose out now.
+        s.turned = t.parent() ? glm::normalize(heading) : t.localRotation();
+        s.yaw = yaw;
+        s.hasTurned = true;
+      }
     } else {
       Write(s, Glm(ag->npos));
     }
