@@ -282,7 +282,7 @@ constexpr FastRayFn kFastRay[8] = {
     FastRay<Octant<1, 1, 0>>, FastRay<Octant<0, 0, 1>>, FastRay<Octant<1, 0, 1>>,
     FastRay<Octant<0, 1, 1>>, FastRay<Octant<1, 1, 1>>};
 
-constexpr size_t kMostLoose = 8;
+constexpr size_t kMostLoose = 16;
 
 struct BuildItem {
   RayTree::Item item;
