@@ -276,6 +276,14 @@ void PhysicsWorld::Impl::FindTriggers() {
     triggerBoxes.push_back({t.m_aabbMin, t.m_aabbMax});
   }
   const size_t standing = staticTriggers.size();
+  // The bodies' boxes too: every moving trigger and every standing one
+  // looks through all of them.
+  bodyBoxes.clear();
+  for (BodyProxy* b : bodyList) {
+    if (!b->inWorld || b->members.empty()) continue;
+    const btBroadphaseProxy* h = b->body->getBroadphaseHandle();
+    if (h) bodyBoxes.push_back({h->m_aabbMin, h->m_aabbMax, b});
+  }
   // A moving trigger that stands where it stood meets the same standing
   // colliders as before, but for those code moved since: the broadphase is
   // asked again only when it moves or colliders come or go. What moves is
@@ -308,11 +316,9 @@ void PhysicsWorld::Impl::FindTriggers() {
     for (ColliderProxy* q : movingColliders) {
       if (q != &trigger && meets(*q->object->getBroadphaseHandle())) consider(trigger, *q);
     }
-    for (BodyProxy* b : bodyList) {
-      if (!b->inWorld || b->members.empty()) continue;
-      const btBroadphaseProxy* h = b->body->getBroadphaseHandle();
-      if (!h || !meets(*h)) continue;
-      for (ColliderProxy* m : b->members) consider(trigger, *m);
+    for (const BodyBox& b : bodyBoxes) {
+      if (!BoxesMeet(min, max, b.min, b.max)) continue;
+      for (ColliderProxy* m : b.body->members) consider(trigger, *m);
     }
   };
   for (ColliderProxy* p : movingColliders) {
@@ -328,16 +334,11 @@ void PhysicsWorld::Impl::FindTriggers() {
       }
     }
   }
-  for (BodyProxy* b : bodyList) {
-    if (b->members.empty() || !b->inWorld) continue;
-    const btBroadphaseProxy* handle = b->body->getBroadphaseHandle();
-    if (!handle) continue;
-    const btVector3 min = handle->m_aabbMin;
-    const btVector3 max = handle->m_aabbMax;
+  for (const BodyBox& b : bodyBoxes) {
     for (size_t i = 0; i < standing; ++i) {
       const TriggerBox& t = triggerBoxes[i];
-      if (!BoxesMeet(min, max, t.min, t.max)) continue;
-      for (ColliderProxy* m : b->members) consider(*staticTriggers[i], *m);
+      if (!BoxesMeet(b.min, b.max, t.min, t.max)) continue;
+      for (ColliderProxy* m : b.body->members) consider(*staticTriggers[i], *m);
     }
   }
   for (ColliderProxy* q : movedStanding) q->standingMoved = false;

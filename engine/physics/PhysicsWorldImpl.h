@@ -294,6 +294,13 @@ struct TriggerBox {
   btVector3 max;
 };
 
+// A body in the world with colliders, and its broadphase box.
+struct BodyBox {
+  btVector3 min;
+  btVector3 max;
+  BodyProxy* body;
+};
+
 // The standing solid colliders packed for rays: a flat tree of boxes, the
 // second child's index in each inner node (the first follows it), items
 // side by side in the leaves. A collider placed or moved since it was built
@@ -403,6 +410,7 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> movedStanding;  // standing colliders code moved since the last step
   std::vector<physics_impl::PairKey> foundTriggers;  // scratch
   std::vector<physics_impl::TriggerBox> triggerBoxes;  // scratch
+  std::vector<physics_impl::BodyBox> bodyBoxes;  // scratch
   // Exact trigger tests of the last step and of this one, sorted by key.
   std::vector<physics_impl::TestedPair> lastTests;
   std::vector<physics_impl::TestedPair> tests;
