@@ -42,6 +42,7 @@ World::~World() {
     sequences_.clear();
   }
   owned_.clear();
+  for (auto& hooked : hookedSystems_) hooked.clear();
   while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -817,22 +818,22 @@ void World::Step(float dt) {
       time_.deltaTime = time_.fixedDeltaTime;
       RunPendingStarts();
       RunCalls(kFixedCalls, [](Component& c) { c.FixedUpdate(); });
-      ForEachSystem([&](System& system) { system.FixedStep(time_.fixedDeltaTime); });
+      RunHook(System::kFixedStep, [&](System& system) { system.FixedStep(time_.fixedDeltaTime); });
       time_.inFixedStep = false;
       time_.deltaTime = frameDelta;
     }
   }
 
-  ForEachSystem([&](System& system) { system.BeginFrame(frameDelta); });
+  RunHook(System::kBeginFrame, [&](System& system) { system.BeginFrame(frameDelta); });
   RunPendingStarts();
   RunCalls(kUpdateCalls, [](Component& c) { c.Update(); });
-  ForEachSystem([&](System& system) { system.Update(frameDelta); });
+  RunHook(System::kUpdate, [&](System& system) { system.Update(frameDelta); });
   ResumeSequences(false);
   RunDelayedCalls();
 
   RunPendingStarts();
   RunCalls(kLateCalls, [](Component& c) { c.LateUpdate(); });
-  ForEachSystem([&](System& system) { system.LateUpdate(frameDelta); });
+  RunHook(System::kLateUpdate, [&](System& system) { system.LateUpdate(frameDelta); });
 
   onRender.Invoke();
   ResumeSequences(true);
@@ -840,7 +841,7 @@ void World::Step(float dt) {
   ProcessDestroys();
   scenes_.EndOfFrame(dt);
   Compact();
-  ForEachSystem([&](System& system) { system.EndFrame(); });
+  RunHook(System::kEndFrame, [&](System& system) { system.EndFrame(); });
 }
 
 // ------------------------------------------------------------------ the app

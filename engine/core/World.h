@@ -120,6 +120,7 @@ class World {
     T& ref = *system;
     systemsByType_[std::type_index(typeid(T))] = system.get();
     systemsByRecord_.clear();
+    for (auto& hooked : hookedSystems_) hooked.push_back(system.get());
     systems_.push_back(std::move(system));
     return ref;
   }
@@ -320,6 +321,20 @@ class World {
   void ForEachSystem(F&& f) {
     for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
   }
+  // One of the frame's hooks, on the systems that have not shown it empty.
+  template <class F>
+  void RunHook(System::Hook hook, F&& f) {
+    std::vector<System*>& hooked = hookedSystems_[hook];
+    for (size_t i = 0; i < hooked.size();) {
+      System* system = hooked[i];
+      f(*system);
+      if (system->idleHooks_ & (1u << hook)) {
+        hooked.erase(hooked.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
 
   Time time_;
   SceneManager scenes_;
@@ -341,6 +356,8 @@ class World {
   std::vector<DelayedCall> delayedCalls_;
   std::vector<std::unique_ptr<SequenceState>> sequences_;
   std::vector<std::unique_ptr<System>> systems_;
+  // Per frame hook, in the order added: those not yet shown empty for it.
+  std::vector<System*> hookedSystems_[System::kHookCount];
   std::unordered_map<std::type_index, System*> systemsByType_;
   // Those asked for, by the record they were asked by; few, so a short walk.
   mutable std::vector<std::pair<const std::type_info*, System*>> systemsByRecord_;
