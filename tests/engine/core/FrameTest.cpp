@@ -221,6 +221,43 @@ TEST(Frame, ASystemAddedDuringTheFrameJoinsSafely) {
   EXPECT_EQ(world.GetSystem<LateSystem>()->updates, 2);
 }
 
+namespace {
+struct QuietSystem : engine::System {
+  explicit QuietSystem(World&) {}
+};
+struct UpdatingSystem : engine::System {
+  UpdatingSystem(World&, Journal& j) : journal(j) {}
+  Journal& journal;
+  void Update(float) override { journal.push_back("u.Update"); }
+  void LateUpdate(float) override { journal.push_back("u.Late"); }
+};
+struct BusySystem : engine::System {
+  BusySystem(World&, Journal& j) : journal(j) {}
+  Journal& journal;
+  void BeginFrame(float) override { journal.push_back("b.Begin"); }
+  void Update(float) override { journal.push_back("b.Update"); }
+  void LateUpdate(float) override { journal.push_back("b.Late"); }
+  void EndFrame() override { journal.push_back("b.End"); }
+};
+}  // namespace
+
+// Systems with empty hooks stand between the busy ones: dropping an empty
+// hook mid-loop must not pass over the next system, frame after frame.
+TEST(Frame, SystemsHooksRunInOrderPastEmptyOnes) {
+  Journal journal;
+  World world;
+  world.AddSystem<QuietSystem>(world);
+  world.AddSystem<UpdatingSystem>(world, journal);
+  world.AddSystem<QuietSystem>(world);
+  world.AddSystem<BusySystem>(world, journal);
+  const Journal frame{"b.Begin", "u.Update", "b.Update", "u.Late", "b.Late", "b.End"};
+  for (int i = 0; i < 3; ++i) {
+    journal.clear();
+    world.Step(kFrame);
+    EXPECT_EQ(journal, frame) << "frame " << i;
+  }
+}
+
 TEST(Frame, ComponentEnabledDuringABuildOfAnotherObjectComesAlive) {
   Journal journal;  // outlives the world, which reports to it as it goes
   World world;
