@@ -74,14 +74,15 @@ bool Serve(CashRegister& checkout, double now, double& since) {
   return true;
 }
 
-// Puts a unit of goods in every empty slot, as the player does.
+// Puts a unit of goods in every empty slot, as the player does: one unit,
+// then the row's update, which counts that one unit into the store's stock
+// (customers turn back from a store whose count reached zero).
 void Restock(engine::World& world) {
   engine::GameObject* goods = world.LoadTemplate("Apples");
   if (!goods) return;
   for (ShoppingShelf* unit : world.FindObjectsOfType<ShoppingShelf>()) {
     for (const auto& rack : unit->Shelfs) {
       if (!rack) continue;
-      bool filled = false;
       for (const auto& slot : rack->SlotsMenu) {
         if (!slot || slot->childCount() > 0) continue;
         engine::GameObject* item = world.Instantiate(*goods, slot.get());
@@ -90,9 +91,8 @@ void Restock(engine::World& world) {
           info->ItemName = "Apples";
           info->Priceitem = 1.2f;
         }
-        filled = true;
+        rack->UpdateShelfData();
       }
-      if (filled) rack->UpdateShelfData();
     }
   }
 }
