@@ -122,16 +122,19 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+bool Transform::NewLocalPose(PoseSeen& seen) const {
+  if (seen.known && SameBits(seen.position, localPosition_) &&
+      SameBits(seen.rotation, localRotation_) && SameBits(seen.scale, localScale_)) {
+    return false;
+  }
+  seen = {localPosition_, localRotation_, localScale_, true};
+  return true;
+}
+
 void Transform::UpdateWorld() const {
-  // Compared bit for bit: the same bits give the same matrix.
-  if (!localKnown_ || !SameBits(localPositionSeen_, localPosition_) ||
-      !SameBits(localRotationSeen_, localRotation_) || !SameBits(localScaleSeen_, localScale_)) {
+  if (NewLocalPose(localSeen_)) {
     local_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
              glm::scale(glm::mat4(1), localScale_);
-    localPositionSeen_ = localPosition_;
-    localRotationSeen_ = localRotation_;
-    localScaleSeen_ = localScale_;
-    localKnown_ = true;
   }
   world_ = parent_ ? parent_->localToWorldMatrix() * local_ : local_;
   // The parent's matrix is fresh now, so its rotation is too: this only
@@ -152,8 +155,7 @@ bool AllFinite(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
 }  // namespace
 
 void Transform::UpdatePoint() const {
-  if (!pointLocalKnown_ || !SameBits(pointPositionSeen_, localPosition_) ||
-      !SameBits(pointRotationSeen_, localRotation_) || !SameBits(pointScaleSeen_, localScale_)) {
+  if (NewLocalPose(pointSeen_)) {
     const glm::quat& q = localRotation_;
     if (AllFinite(localPosition_, q, localScale_)) {
       // Each entry is the one term of glm's sums that is not a zero; the
@@ -168,10 +170,6 @@ void Transform::UpdatePoint() const {
       pointLocal_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(q) *
                     glm::scale(glm::mat4(1), localScale_);
     }
-    pointPositionSeen_ = localPosition_;
-    pointRotationSeen_ = localRotation_;
-    pointScaleSeen_ = localScale_;
-    pointLocalKnown_ = true;
   }
   pointWorld_ = parent_ ? parent_->pointMatrix() * pointLocal_ : pointLocal_;
   pointDirty_ = false;

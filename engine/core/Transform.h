@@ -185,13 +185,21 @@ class Transform final : public Component {
   // them, which for a walking customer's many parts is a cache miss each.
   mutable bool quietChildren_ = false;
 
+  // A local pose a matrix was built from, compared bit for bit: the same
+  // bits give the same matrix.
+  struct PoseSeen {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    bool known = false;
+  };
+  // True when the local pose is not the one `seen` holds; `seen` takes it.
+  bool NewLocalPose(PoseSeen& seen) const;
+
   // The local matrix and the local pose it was built from: most rebuilds
   // of the world matrix come from a parent's move, with this pose as it was.
   mutable glm::mat4 local_{1};
-  mutable glm::vec3 localPositionSeen_{0};
-  mutable glm::quat localRotationSeen_{1, 0, 0, 0};
-  mutable glm::vec3 localScaleSeen_{1};
-  mutable bool localKnown_ = false;
+  mutable PoseSeen localSeen_;
   mutable glm::mat4 world_{1};
   mutable glm::mat4 worldInverse_{1};
   // The matrix points are mapped through, built straight from the pose
@@ -201,10 +209,7 @@ class Transform final : public Component {
   // of a moved part then costs a fraction of the full matrix. Kept with its
   // own local matrix and the local pose that was built from, as above.
   mutable glm::mat4 pointLocal_{1};
-  mutable glm::vec3 pointPositionSeen_{0};
-  mutable glm::quat pointRotationSeen_{1, 0, 0, 0};
-  mutable glm::vec3 pointScaleSeen_{1};
-  mutable bool pointLocalKnown_ = false;
+  mutable PoseSeen pointSeen_;
   mutable glm::mat4 pointWorld_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldScale_{1};
