@@ -102,21 +102,24 @@ inline bool VEqual(const float* a, const float* b) {
   return dtVdistSqr(a, b) < kNear;
 }
 
+// The place for an entry `dist` away in a list of n kept nearest first, at
+// most `most` long: the farther ones move down (the last falls off a full
+// list); none when a full list's last is as near.
+template <class T>
+T* SortedSlot(T* items, int n, int most, float dist, float T::*key) {
+  if (n == 0) return &items[0];
+  if (dist >= items[n - 1].*key) return n >= most ? nullptr : &items[n];
+  int i = 0;
+  while (i < n && dist > items[i].*key) ++i;
+  const int moved = std::min(n - i, most - (i + 1));
+  if (moved > 0) std::memmove(&items[i + 1], &items[i], sizeof(T) * moved);
+  return &items[i];
+}
+
 // Keeps the nearest neighbours, nearest first.
 int AddNeighbour(int index, float dist, dtCrowdNeighbour* neis, int n, int most) {
-  dtCrowdNeighbour* nei = nullptr;
-  if (n == 0) {
-    nei = &neis[0];
-  } else if (dist >= neis[n - 1].dist) {
-    if (n >= most) return n;
-    nei = &neis[n];
-  } else {
-    int i = 0;
-    while (i < n && dist > neis[i].dist) ++i;
-    const int moved = std::min(n - i, most - (i + 1));
-    if (moved > 0) std::memmove(&neis[i + 1], &neis[i], sizeof(dtCrowdNeighbour) * moved);
-    nei = &neis[i];
-  }
+  dtCrowdNeighbour* nei = SortedSlot(neis, n, most, dist, &dtCrowdNeighbour::dist);
+  if (!nei) return n;
   nei->idx = index;
   nei->dist = dist;
   return std::min(n + 1, most);
@@ -316,19 +319,8 @@ void Boundary::Update(const float* pos, float range, const dtPolyRef* polys, int
 
 // Keeps the nearest segments, nearest first; a tie goes before the one held.
 void Boundary::Add(float dist, const float* s) {
-  Segment* seg = nullptr;
-  if (nsegs_ == 0) {
-    seg = &segs_[0];
-  } else if (dist >= segs_[nsegs_ - 1].d) {
-    if (nsegs_ >= kMostSegs) return;
-    seg = &segs_[nsegs_];
-  } else {
-    int i = 0;
-    while (i < nsegs_ && dist > segs_[i].d) ++i;
-    const int moved = std::min(nsegs_ - i, kMostSegs - (i + 1));
-    if (moved > 0) std::memmove(&segs_[i + 1], &segs_[i], sizeof(Segment) * moved);
-    seg = &segs_[i];
-  }
+  Segment* seg = SortedSlot(segs_, nsegs_, kMostSegs, dist, &Segment::d);
+  if (!seg) return;
   seg->d = dist;
   std::memcpy(seg->s, s, sizeof seg->s);
   if (nsegs_ < kMostSegs) ++nsegs_;
